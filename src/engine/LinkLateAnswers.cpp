@@ -68,7 +68,6 @@ void SerialClass::SettleAwaited() {
     if (answered) {
         // Its text, in order behind every earlier answer: those are in or lost.
         resync_ = false;
-        shownLateMs_ = heardAt - awaitedSentAt_;
         lateWindowEnd_ = 0;
     }
     if (!awaitingProbe_) Store(std::move(awaited_), answered ? text : std::string(1, AnswerCode::NoAnswer));

@@ -528,8 +528,6 @@ void SerialClass::IncAttemptNumber() {
     // A request the device left unanswered before is sent once a try: a device
     // that answers in part costs the line no more than a silent one.
     const bool once = SentOnce();
-    // A paced wait that went unanswered: the device is not seen late any more.
-    if (current_->Attempts == 1 && waitMs_ > current_->TimeoutMs) shownLateMs_ = 0;
     const bool identification = probing_ || current_->Type == TemplateType::Identification;
     // More lone answers came than the owed sends could give: one of them is
     // the request's own, and when they are all alike that is its answer
@@ -579,7 +577,7 @@ int64_t SerialClass::SendWaitMs() const {
     // up to which a device is kept; a send that is sent once anyway (the
     // probe, a try, a request left unanswered before) waits its time-out.
     const int32_t timeout = current_->TimeoutMs;
-    if (shownLateMs_ <= timeout || SentOnce() || MaxAttemptDevice < 2 || protocol_->ReadLimitMs(*current_) > 0)
+    if (shownLateMs_ <= timeout || SentOnce() || MaxAttemptDevice < 2)
         return timeout;
     return std::max<int64_t>(timeout, std::min(shownLateMs_ + LateWobbleMs, LateLimitMs() - QuietMarginMs));
 }

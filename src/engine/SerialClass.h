@@ -259,11 +259,6 @@ public:
     // its later sends' answers are waited for that much after each send and
     // this much more, for a link's delay wanders (ms).
     static constexpr int LateWobbleMs = 500;
-    // How late the device was last seen to answer, past its time-out (0: not
-    // late, or a paced wait went unanswered since). A command of it whose
-    // time-out is shorter is sent once and waited for that long and
-    // LateWobbleMs more (below LateLimitMs) before it is sent again.
-    int64_t ShownLateMs() const { return shownLateMs_; }
     // The first send's wait of the command on the line (its time-out, or the
     // paced wait).
     int64_t WaitMs() const { return waitMs_; }
@@ -425,7 +420,10 @@ private:
     int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been
     int quietMs_ = 0;           // quiet this long since this time
     int64_t owedUntil_ = 0;     // waited for until then at most
-    int64_t shownLateMs_ = 0;   // see ShownLateMs
+    // How late after its command's first send the device's last answer taken
+    // came (0: none since Init): a command of it whose time-out is shorter is
+    // sent once and waited for that long and LateWobbleMs more (SendWaitMs).
+    int64_t shownLateMs_ = 0;
     int64_t waitMs_ = 0;        // see WaitMs
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
     int readsAsked_ = 0;        // settings reads queued high since none was ahead

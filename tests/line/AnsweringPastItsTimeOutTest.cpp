@@ -253,23 +253,27 @@ int SentAgain(const kvsim::Instrument& inst, size_t mark, double within) {
 // 0.5 s more (below three time-outs of its readings), instead of sent again
 // at the time-out with the first send's answer taken during the second: each
 // of its requests takes the line once. Where that wait goes unanswered, the
-// command is sent again as before and the device is lost as before.
+// command is sent again as before and the device is lost as before; lost, it
+// costs the line one try a round, the try's time-out and no more (a pH
+// controller answering at once beside it has the line then).
 TEST(AnsweringPastItsTimeOut, ADeviceShownLateIsAskedOnceAndWaitedForItsLateness) {
     struct Case {
         const char* name;
         TestSupport::SiteInstrument device;
         kvsim::FaultPlan late;
         double timeoutMs;   // its readings' time-out
+        double identificationMs;
     };
     const Case cases[] = {
-        {"a pH controller 1.5 s late", {"ph", 1}, {kvsim::Fault::Late, -1, 1500}, 1000},
-        {"a conductivity controller 2.1-2.5 s late", {"ec", 1}, kLate, 2000},
-        {"an analyzer 1.5 s late", {"qma", 1}, {kvsim::Fault::Late, -1, 1500}, 1000},
-        {"a pH controller 2.7 s late", {"ph", 1}, {kvsim::Fault::Late, -1, 2700}, 1000},
+        {"a pH controller 1.5 s late", {"ph", 1}, {kvsim::Fault::Late, -1, 1500}, 1000, 2000},
+        {"a conductivity controller 2.1-2.5 s late", {"ec", 1}, kLate, 2000, 2000},
+        {"an analyzer 1.5 s late", {"qma", 1}, {kvsim::Fault::Late, -1, 1500}, 1000, 1000},
+        {"a pH controller 2.7 s late", {"ph", 1}, {kvsim::Fault::Late, -1, 2700}, 1000, 2000},
     };
+    constexpr int Beside = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestSupport::FreshSite site({c.device});
+        TestSupport::FreshSite site({c.device, {"ph", Beside}});
         kvsim::Instrument& inst = site.Instrument(1);
         inst.fault = c.late;
         ASSERT_TRUE(site.ConnectAll());
@@ -294,5 +298,20 @@ TEST(AnsweringPastItsTimeOut, ADeviceShownLateIsAskedOnceAndWaitedForItsLateness
         EXPECT_LT(wait, 3 * 1000 + 100) << "below the lateness up to which a device is kept";
         EXPECT_EQ(inst.requests[silent + 2], inst.requests[silent]);
         EXPECT_LT(inst.requestTimes[silent + 2] - inst.requestTimes[silent + 1], c.timeoutMs + 100) << "then at its time-out";
+        // Its tries: each holds the line for the try's time-out and the
+        // line's settling, then the line is the neighbour's.
+        TestSupport::TurnLog turns;
+        site.wire.onTick = [&] { turns.Look(); };
+        const size_t lost = inst.requests.size();
+        site.wire.RunSeconds(60);
+        site.wire.onTick = nullptr;
+        EXPECT_GE(inst.requests.size(), lost + 3) << "tried once a round";
+        int tries = 0;
+        for (const TestSupport::TurnLog::Turn& t : turns.Turns()) {
+            if (t.device != 1) continue;
+            ++tries;
+            EXPECT_LT(t.until - t.from, c.identificationMs + 300) << "the try at " << t.from;
+        }
+        EXPECT_GE(tries, 3);
     }
 }
