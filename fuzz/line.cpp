@@ -26,7 +26,11 @@
 // The harness is its own judge: it knows the line's rules, not the program's
 // code. A send's time-out is its command's (1000 ms a reading, 2000 ms the
 // identification, get, set and key, 1500 ms the password, scaled by the
-// input); a command is sent again at the tick that finds its time-out, with
+// input), or, for a command's first send where the command would be sent
+// again, a wait up to as late as its device was seen to answer and 0.5 s
+// more, below all the sends of its readings (the link's wait, read at the
+// frame, judged by what the device's answers showed: JudgeWait); a command is
+// sent again at the tick that finds its send's time-out or wait, with
 // nothing between, up to the device's attempts (once for a device that sends
 // every command once, and for a request the device left unanswered before),
 // unless its own answer came; each send is owed its answer for the owed
@@ -235,6 +239,10 @@ struct Send {
     bool recorded = false;  // a record was stored for the command (on its first send)
     bool recordedNone = false;  // ... the no-answer
     int64_t recordedAt = -1;
+    // A first send's wait for its answer before its command is sent again or
+    // ends (0: its time-out): a device that showed lateness past the time-out
+    // is waited for that long, and the wobble, at a command's first send.
+    int64_t wait = 0;
     bool Arrived(int64_t t) const { return arrivedAt >= 0 && arrivedAt <= t; }
     bool Lone() const { return IsLoneAnswer(payload); }
     bool Text() const { return !payload.empty() && !Lone(); }
@@ -428,6 +436,14 @@ std::string Shown(const std::string& s) {
 
 const Rules& RulesOf(int device) { return model->rules[device]; }
 int TimeoutOf(int device, int tpl) { return std::max(1, RulesOf(device).timeout[tpl]); }
+// How long a send waits for its answer: its time-out, or a first send's wait.
+int64_t WaitOf(const Send& s) { return s.wait > 0 ? s.wait : TimeoutOf(s.device, s.tpl); }
+// The longest wait of a first send: below all the sends of the device's
+// shortest reading (as late as a device is kept), less the settle margin.
+int64_t WaitMax(int device) {
+    const int shortest = std::min({TimeoutOf(device, kPh), TimeoutOf(device, kPh + 1), TimeoutOf(device, kPh + 2)});
+    return static_cast<int64_t>(RulesOf(device).attempts) * shortest - SerialClass::QuietMarginMs;
+}
 
 // The first tick at or after t (a tick not run yet: as late as a tick comes).
 int64_t TickAtOrAfter(int64_t t) {
@@ -440,7 +456,7 @@ int64_t TickAtOrAfter(int64_t t) {
 // identification sent once waits for its text off the line while its send is
 // owed, and is recorded when it comes or the wait ends).
 int64_t LeftTheLine(const Send& head, const Send& last) {
-    const int64_t timedOut = TickAtOrAfter(last.at + TimeoutOf(last.device, last.tpl) + 1);
+    const int64_t timedOut = TickAtOrAfter(last.at + WaitOf(last) + 1);
     return head.recorded ? std::min(head.recordedAt, timedOut) : timedOut;
 }
 
@@ -461,7 +477,7 @@ int64_t OwedWindow(int device, int tpl) {
 // command's last time-out)...
 int64_t WindowLow(const Send& s) {
     const Send& last = model->sends[static_cast<size_t>(s.last)];
-    return last.at + TimeoutOf(s.device, s.tpl) + OwedWindow(s.device, s.tpl);
+    return last.at + WaitOf(last) + OwedWindow(s.device, s.tpl);
 }
 
 // ... and at most this: the time-out found at a tick, and a command answered
@@ -470,7 +486,7 @@ int64_t WindowLow(const Send& s) {
 int64_t WindowHigh(const Send& s) {
     const Send& first = model->sends[static_cast<size_t>(s.first)];
     const Send& last = model->sends[static_cast<size_t>(s.last)];
-    return TickAtOrAfter(last.at + TimeoutOf(s.device, s.tpl) + 1) + kTick + OwedWindow(s.device, s.tpl) +
+    return TickAtOrAfter(last.at + WaitOf(last) + 1) + kTick + OwedWindow(s.device, s.tpl) +
            (last.at - first.at) + 2 * kTick;
 }
 
@@ -762,7 +778,7 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
         if (model->sends[i].first == first) own.push_back(static_cast<int>(i));
     // Up to the tick that finds its last time-out, which reads what came
     // before it finds the time-out; with texts, a tick more.
-    const int64_t timeout = model->sends[static_cast<size_t>(own.back())].at + TimeoutOf(head.device, head.tpl);
+    const int64_t timeout = model->sends[static_cast<size_t>(own.back())].at + WaitOf(model->sends[static_cast<size_t>(own.back())]);
     const int64_t end = std::min(until, TickAtOrAfter(timeout + 1) + (texts ? kTick : 0));
     std::vector<Heard> all;
     for (size_t i = 0; i < model->sends.size(); ++i) {
@@ -870,7 +886,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     std::vector<size_t> own;
     for (size_t i = 0; i < model->sends.size(); ++i)
         if (model->sends[i].first == first) own.push_back(i);
-    const int64_t deadline = model->sends[own.back()].at + TimeoutOf(device, head.tpl);
+    const int64_t deadline = model->sends[own.back()].at + WaitOf(model->sends[own.back()]);
     if (text.size() == 1 && text[0] == NONE) {
         for (size_t i : own) {
             const Send& s = model->sends[i];
@@ -1147,7 +1163,7 @@ void OneOnTheLine(const Send& f) {
     const Send& prev = model->sends.back();
     const Send& head = model->sends[static_cast<size_t>(prev.first)];
     const int sent = static_cast<int>(model->sends.size()) - prev.first;
-    const int64_t timeout = prev.at + TimeoutOf(prev.device, prev.tpl);
+    const int64_t timeout = prev.at + WaitOf(prev);
     bool text = false;
     int in = 0;
     for (const Send& o : model->sends) {
@@ -1176,6 +1192,36 @@ void OneOnTheLine(const Send& f) {
     }
     if (f.at < quiet + SerialClass::QuietMarginMs)
         Fail(what + " had not settled: the line quiet only since " + std::to_string(quiet));
+}
+
+// A command's first send waits for its answer longer than its time-out only
+// where it would be sent again, its device showed that lateness (an answer to
+// an earlier command of it came that late after that command's first send,
+// the wobble of 0.5 s allowed, and later than this command's time-out), and
+// below the lateness up to which a device is kept. The wait is the link's
+// (read at the frame, as the sends a command gets are), judged here.
+void JudgeWait(Send& s) {
+    s.wait = DeviceLinks[s.device].WaitMs();
+    const int64_t timeout = TimeoutOf(s.device, s.tpl);
+    if (s.wait == timeout) {
+        s.wait = 0;
+        return;
+    }
+    const std::string what = "device " + std::to_string(s.device) + " " + s.text + " sent at " + std::to_string(s.at) +
+                             " waits " + std::to_string(s.wait) + " ms (time-out " + std::to_string(timeout) + ")";
+    if (s.wait < timeout) Fail(what + ": less than its time-out");
+    if (SendsOf(s) < 2) Fail(what + ": a send that goes once waits its time-out");
+    if (s.wait > WaitMax(s.device)) Fail(what + ": past the lateness up to which a device is kept");
+    // How late it showed itself: the program reads an answer at a tick or
+    // the read after it came (late ticks too).
+    const int64_t read = 2 * kTick + model->tickLateMax;
+    bool shown = false;
+    for (const Send& q : model->sends) {
+        if (q.device != s.device || q.arrivedAt < 0 || q.arrivedAt > s.at || q.payload.empty()) continue;
+        const int64_t late = q.arrivedAt - model->sends[static_cast<size_t>(q.first)].at;
+        shown = shown || (late + read > timeout && late + read + SerialClass::LateWobbleMs >= s.wait);
+    }
+    if (!shown) Fail(what + ": the device never answered that late");
 }
 
 // A frame the engine wrote.
@@ -1209,7 +1255,7 @@ void OnFrame(const std::string& frame, int64_t now) {
         // A send again of the command just sent: at the tick that finds its
         // time-out, nothing between, while it has sends left, its own text
         // did not come and nothing was stored for it.
-        const int64_t timeout = prev.at + TimeoutOf(prev.device, prev.tpl);
+        const int64_t timeout = prev.at + WaitOf(prev);
         const bool answered = prev.arrivedAt >= 0 && prev.arrivedAt < now && !prev.Lone() && !BrokenBySend(prev) &&
                               !Ambiguous(prev, prev.first);
         // A command whose record was stored has ended.
@@ -1238,6 +1284,7 @@ void OnFrame(const std::string& frame, int64_t now) {
                      " lone answers in since");
         }
     }
+    if (!again) JudgeWait(s);
     if (!again) Dequeue(device, tpl);
     const Send* owed = nullptr;
     if (IsVerdict(tpl) && s.first == index && LoneOwed(now, &owed))
@@ -1377,7 +1424,7 @@ int64_t RoundBound(int d, const std::vector<Queued>& script) {
     // A command of the device, all its sends.
     const auto span = [&](int o, int tpl) {
         return answers(o) ? SendSpan(o, tpl) - TimeoutOf(o, tpl) + TimeoutOf(o, tpl) / 2 + 80
-                          : RulesOf(o).attempts * SendSpan(o, tpl);
+                          : RulesOf(o).attempts * SendSpan(o, tpl) + std::max<int64_t>(0, WaitMax(o) - TimeoutOf(o, tpl));
     };
     const auto probe = [&](int o) { return answers(o) ? span(o, kIdentify) : SendSpan(o, kIdentify); };
     const auto queued = [&](const Queued& q) {
@@ -1472,7 +1519,7 @@ int64_t FreeBy() {
     for (const Send& s : model->sends) {
         if (s.first != static_cast<int>(&s - model->sends.data())) continue;
         const Send& last = model->sends[static_cast<size_t>(s.last)];
-        const int64_t timeout = TimeoutOf(s.device, s.tpl);
+        const int64_t timeout = std::max(WaitOf(s), WaitOf(last));
         by = std::max(by, last.at + 2 * timeout + (last.at - s.at) + 2 * (kTick + model->tickLateMax) + SettleMax());
     }
     if (!model->pieceTimes.empty()) by = std::max(by, model->pieceTimes.back() + SettleMax() + kTick);

@@ -90,6 +90,7 @@ void SerialClass::Init() {
     probing_ = false;
     identificationUnanswered_ = false;
     awaiting_ = false;
+    shownLateMs_ = 0;
     refusal_.clear();
     heardLone_.clear();
     DeviceLinks.Owed().Forget(device_);
@@ -172,7 +173,7 @@ void SerialClass::Unconnect() {
         // unanswered (one of them may have been its own).
         const int64_t now = Platform::TickMs();
         Owe(current_->Type, probing_ || current_->Type == TemplateType::Identification, current_->TimeoutMs, 0,
-            std::max(now, sentAt_ + current_->TimeoutMs));
+            std::max(now, sentAt_ + waitMs_));
         DeviceLinks.Owed().SettleHeard(device_, sends_, 0);
         StartSettling();
     } else if (!Settling()) {
@@ -349,6 +350,7 @@ void SerialClass::Transmit() {
     answer_.clear();
     raw_.clear();
     lateBytes_.clear();
+    waitMs_ = current_->Attempts == 0 ? SendWaitMs() : current_->TimeoutMs;
     Comm::Write(frame);
     DeviceLinks.CountSend();
     if (!probing_ && current_->Type == TemplateType::Password) passwordSend_ = DeviceLinks.Sends();
@@ -455,6 +457,9 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
     // each later send's answer is still to come, whichever tick finds the
     // last send's time-out (this one or a later one).
     const bool laterSendOwes = heard && timedOut_ && phase_ == Phase::Awaiting && current_->Attempts > 1;
+    // Taken at its only send, or as the first send's: how late the device is.
+    if (heard && phase_ == Phase::Awaiting && (current_->Attempts == 1 || laterSendOwes))
+        shownLateMs_ = now - firstSentAt_;
     if (laterSendOwes) {
         StartOwed(now);
         // Each refusal heard during the command may have been the
@@ -522,7 +527,7 @@ void SerialClass::IncAttemptNumber() {
     // first's and be taken by the next command.
     // A request the device left unanswered before is sent once a try: a device
     // that answers in part costs the line no more than a silent one.
-    const bool once = probing_ || OneSend || (LineProtocol::AsksForData(current_->Type) && LeftUnanswered(current_->Code));
+    const bool once = SentOnce();
     const bool identification = probing_ || current_->Type == TemplateType::Identification;
     // More lone answers came than the owed sends could give: one of them is
     // the request's own, and when they are all alike that is its answer
@@ -557,6 +562,24 @@ void SerialClass::IncAttemptNumber() {
         return;
     }
     Complete(refused.empty() ? std::string(1, AnswerCode::NoAnswer) : refused);
+}
+
+bool SerialClass::SentOnce() const {
+    return probing_ || OneSend || (LineProtocol::AsksForData(current_->Type) && LeftUnanswered(current_->Code));
+}
+
+int64_t SerialClass::SendWaitMs() const {
+    // A device that answers past the command's time-out would have it sent
+    // again at the time-out and its first answer taken during the second
+    // send, whose own answer the line then waits for: twice its lateness a
+    // command. Sent once and waited for as late as the device has shown
+    // (and its wobble), the command takes the line once. Below the lateness
+    // up to which a device is kept; a send that is sent once anyway (the
+    // probe, a try, a request left unanswered before) waits its time-out.
+    const int32_t timeout = current_->TimeoutMs;
+    if (shownLateMs_ <= timeout || SentOnce() || MaxAttemptDevice < 2)
+        return timeout;
+    return std::max<int64_t>(timeout, std::min(shownLateMs_ + LateWobbleMs, LateLimitMs() - QuietMarginMs));
 }
 
 int SerialClass::SettleMs(int answerLen, long baud) {
@@ -665,7 +688,7 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
         }
         return Progress::Waiting;
     }
-    if (now - sentAt_ > current_->TimeoutMs) {
+    if (now - sentAt_ > waitMs_) {
         // Its answer may still come, late: taken during a re-send it is this
         // command's; after the command it is dropped while the line settles.
         timedOut_ = true;

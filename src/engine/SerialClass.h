@@ -10,6 +10,9 @@
 // has the table of its states and times):
 //   Idle     -> WakingUp  RS-232 only: the wake-up line raised, at most WakeUpWaitMs
 //   Idle/WakingUp -> Sent the frame written; its time-out runs from the send
+//                         (a command's first send, of a device seen answering
+//                         later than the command's time-out: as late as it
+//                         answered and LateWobbleMs, WaitMs)
 //   Sent     -> Idle      an answer that fits the command: stored
 //   Sent     -> Sent      time-out with sends left (MaxAttemptDevice; one for a
 //                         request the device left unanswered before): sent
@@ -256,6 +259,9 @@ public:
     // its later sends' answers are waited for that much after each send and
     // this much more, for a link's delay wanders (ms).
     static constexpr int LateWobbleMs = 500;
+    // The first send's wait of the command on the line (its time-out, or the
+    // paced wait).
+    int64_t WaitMs() const { return waitMs_; }
     // The settle time of a command: its answer's wire time at the line's speed
     // (ten bits a character, the address and frame characters included) and
     // QuietMarginMs.
@@ -371,6 +377,12 @@ private:
     // (MaxAttemptDevice time-outs; of its identification when it has none),
     // as late as its readings can be answered.
     int64_t LateLimitMs() const;
+    // The wait of the send about to go out: for a first send that would be
+    // sent again, of a device shown later than the command's time-out, that
+    // lateness and LateWobbleMs, below LateLimitMs; otherwise the time-out.
+    int64_t SendWaitMs() const;
+    // The command on the line is sent once, whatever MaxAttemptDevice says.
+    bool SentOnce() const;
     bool Addressed() const;
     // The device's lone answers carry no address and may come after its
     // later addressed ones (the own protocol, any line).
@@ -408,6 +420,11 @@ private:
     int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been
     int quietMs_ = 0;           // quiet this long since this time
     int64_t owedUntil_ = 0;     // waited for until then at most
+    // How late after its command's first send the device's last answer taken
+    // came (0: none since Init): a command of it whose time-out is shorter is
+    // sent once and waited for that long and LateWobbleMs more (SendWaitMs).
+    int64_t shownLateMs_ = 0;
+    int64_t waitMs_ = 0;        // see WaitMs
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
     int readsAsked_ = 0;        // settings reads queued high since none was ahead
     std::string held_;          // the text of the next command, held for owed answers and not sent since ("" none)

@@ -158,11 +158,11 @@ TEST(AnsweringPastItsTimeOut, AnIdentificationAnsweredLateKeepsOrTakesTheDeviceB
         Meets meets;
         kvsim::FaultPlan beside;   // the neighbour's (slot 2)
     };
-    const kvsim::FaultPlan wandering{kvsim::Fault::Late, -1, 2100, "", 0, "", 900};
+    const kvsim::FaultPlan wandering{kvsim::Fault::Late, -1, 2100, "", 0, "", 1800};
     const kvsim::FaultPlan analyzerLate{kvsim::Fault::Late, -1, 1500};
     const kvsim::FaultPlan phLate{kvsim::Fault::Late, -1, 1000}, analyzerInTime{kvsim::Fault::Late, -1, 800};
     const Case cases[] = {
-        {"a controller 2.1-3.0 s late, probed", {{"ec", 1}}, wandering, Meets::Late, {}},
+        {"a controller 2.1-3.9 s late, probed", {{"ec", 1}}, wandering, Meets::Late, {}},
         {"a controller off at Connect All, then 2.3 s late", {{"ec", 1}, {"ph", 2}}, kLate, Meets::OffAtConnectAll, phLate},
         {"a controller lost while polled, then 2.3 s late", {{"ec", 1}, {"ph", 2}}, kLate, Meets::LostWhilePolled, phLate},
         {"an analyzer off at Connect All, then 1.5 s late", {{"qma", 1}, {"ph", 2}}, analyzerLate, Meets::OffAtConnectAll, phLate},
@@ -232,4 +232,86 @@ TEST(AnsweringPastItsTimeOut, ADeviceLaterThanItsReadingsCanBeAnsweredStaysOff) 
     EXPECT_FALSE(back) << "taken back";
     const std::vector<std::string> requests = TestSupport::Requests(site.Instrument(1), mark);
     EXPECT_LE(requests.size(), 31u) << "one try a round";
+}
+
+namespace {
+
+// The sends of one request that went out again at its wait's end: a request
+// to the instrument that repeats the one before it, its frame within
+// `within` ms of it (from the mark on).
+int SentAgain(const kvsim::Instrument& inst, size_t mark, double within) {
+    int again = 0;
+    for (size_t i = mark + 1; i < inst.requests.size(); ++i)
+        if (inst.requests[i] == inst.requests[i - 1] && inst.requestTimes[i] - inst.requestTimes[i - 1] <= within) ++again;
+    return again;
+}
+
+}  // namespace
+
+// A device whose answers were seen to come later than a command's time-out
+// has that command sent once and waited for as late as it last answered and
+// 0.5 s more (below three time-outs of its readings), instead of sent again
+// at the time-out with the first send's answer taken during the second: each
+// of its requests takes the line once. Where that wait goes unanswered, the
+// command is sent again as before and the device is lost as before; lost, it
+// costs the line one try a round, the try's time-out and no more (a pH
+// controller answering at once beside it has the line then).
+TEST(AnsweringPastItsTimeOut, ADeviceShownLateIsAskedOnceAndWaitedForItsLateness) {
+    struct Case {
+        const char* name;
+        TestSupport::SiteInstrument device;
+        kvsim::FaultPlan late;
+        double timeoutMs;   // its readings' time-out
+        double identificationMs;
+    };
+    const Case cases[] = {
+        {"a pH controller 1.5 s late", {"ph", 1}, {kvsim::Fault::Late, -1, 1500}, 1000, 2000},
+        {"a conductivity controller 2.1-2.5 s late", {"ec", 1}, kLate, 2000, 2000},
+        {"an analyzer 1.5 s late", {"qma", 1}, {kvsim::Fault::Late, -1, 1500}, 1000, 1000},
+        {"a pH controller 2.7 s late", {"ph", 1}, {kvsim::Fault::Late, -1, 2700}, 1000, 2000},
+    };
+    constexpr int Beside = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::FreshSite site({c.device, {"ph", Beside}});
+        kvsim::Instrument& inst = site.Instrument(1);
+        inst.fault = c.late;
+        ASSERT_TRUE(site.ConnectAll());
+        ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
+        // Its lateness is shown by the first command answered late.
+        site.wire.RunSeconds(20);
+        const size_t mark = inst.requests.size();
+        site.wire.RunSeconds(120);
+        const size_t asked = inst.requests.size() - mark;
+        EXPECT_GE(asked, 20u);
+        EXPECT_EQ(SentAgain(inst, mark, c.timeoutMs + 100), 0) << "of " << asked << " requests";
+        EXPECT_EQ(Devices[1].Answering, -1) << "taken as not answering";
+        // Silent now: its next command waits as late as it answered, then
+        // goes again at its time-outs, and the device is lost.
+        inst.fault = {kvsim::Fault::Silent, -1};
+        const size_t silent = inst.requests.size();
+        ASSERT_TRUE(site.wire.RunUntil([] { return Devices[1].Answering == 0; }, 60)) << "lost once silent";
+        ASSERT_GE(inst.requests.size(), silent + 3);
+        const double wait = inst.requestTimes[silent + 1] - inst.requestTimes[silent];
+        EXPECT_EQ(inst.requests[silent + 1], inst.requests[silent]);
+        EXPECT_GT(wait, c.timeoutMs + 100) << "the first send waited its lateness";
+        EXPECT_LT(wait, 3 * 1000 + 100) << "below the lateness up to which a device is kept";
+        EXPECT_EQ(inst.requests[silent + 2], inst.requests[silent]);
+        EXPECT_LT(inst.requestTimes[silent + 2] - inst.requestTimes[silent + 1], c.timeoutMs + 100) << "then at its time-out";
+        // Its tries: each holds the line for the try's time-out and the
+        // line's settling, then the line is the neighbour's.
+        TestSupport::TurnLog turns;
+        site.wire.onTick = [&] { turns.Look(); };
+        const size_t lost = inst.requests.size();
+        site.wire.RunSeconds(60);
+        site.wire.onTick = nullptr;
+        EXPECT_GE(inst.requests.size(), lost + 3) << "tried once a round";
+        int tries = 0;
+        for (const TestSupport::TurnLog::Turn& t : turns.Turns()) {
+            if (t.device != 1) continue;
+            ++tries;
+            EXPECT_LT(t.until - t.from, c.identificationMs + 300) << "the try at " << t.from;
+        }
+        EXPECT_GE(tries, 3);
+    }
 }

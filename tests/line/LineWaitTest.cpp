@@ -264,14 +264,15 @@ TEST(LineWait, ALateRoundGoesFirstBesideLongTurns) {
     // Without going first it had every fourth turn (26 % of them, 16 rows in
     // the 240 s); going first, 37 % and 22 rows. The editor's read now keeps
     // the line for as long as the others had it, except while this round is
-    // late: 17 rows.
+    // late: 17 rows (16 while the late devices' readings went twice each).
     EXPECT_GE(loggingTurns * 3, turnsInAll) << "the late round went first after the others' turns";
-    EXPECT_GE(stamps.size(), 16u);
+    EXPECT_GE(stamps.size(), 17u);
 }
 
-// A KV 880 answering 1.8 s late and logging every 10 s beside a conductivity
-// controller answering 1.5 s late, its display update slid to its least (its
-// status pair asked every 6 s): its rounds fall behind its samples, so the
+// A KV 880 answering 2.4 s late (each reading sent once and waited for) and
+// logging every 10 s beside a conductivity controller answering 1.5 s late,
+// its display update slid to its least (its status pair asked every 6 s): its
+// rounds fall behind its samples, so the
 // reading that completes a round often finds the next sample due, and the
 // next round begins during the turn. Where that turn owes the status pair
 // (it fell due before the turn began), the pair goes out next, and the new
@@ -286,7 +287,7 @@ TEST(LineWait, AnOwedStatusPairGoesBeforeARoundBegunInItsTurn) {
                                {{KV, 10, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}}});
     ASSERT_TRUE(l.Start()) << "the KV 880 logs";
     ASSERT_TRUE(l.DisplayAtLeast(KV)) << "the KV 880's options";
-    l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800};
+    l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 2400};
     l.site.Instrument(EC).fault = {kvsim::Fault::Late, -1, 1500};
 
     // Each turn of the KV 880 owing its status pair in which a round began:
