@@ -68,7 +68,7 @@ void OwedSends::Unplaced(const Heard& heard, int64_t now) {
         if (it->device == heard.device && it->sentAt < heardAt && CanAnswer(*it, heard.answer, heard.identification))
             gave = it;
     if (gave == lapsed_.end()) return;
-    const int64_t late = heardAt - gave->sentAt;
+    const int64_t late = std::min(heardAt - gave->sentAt, MaxShownLateMs);
     const int64_t sentAt = gave->sentAt;
     // The device answers in order: that send and its older ones are in or lost.
     lapsed_.erase(std::remove_if(lapsed_.begin(), lapsed_.end(),

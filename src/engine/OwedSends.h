@@ -92,10 +92,11 @@
 //   that gave it: the device answers later than its windows. Of the owed
 //   sends whose window ended (the last MaxLapsed kept), the latest of
 //   that device that can have given it shows how late at least (heard minus
-//   sent); that one and the device's older ones are then in or lost. From
-//   then until its link starts again, every identification send of the
-//   device, owed now or later, is owed for its window and that lateness
-//   more: an identification text is all alike, and one later than its
+//   sent, up to MaxShownLateMs); that one and the device's older ones are
+//   then in or lost. From then until its link starts again, every
+//   identification send of the device, owed now or later, is owed for its
+//   window and that lateness more: an identification text is all alike, and
+//   one later than its
 //   send's window would be taken by the device's next identification as its
 //   own (the probe's proof that the link is in step), and the device's data
 //   answers behind it by its next requests.
@@ -234,6 +235,9 @@ public:
     // How much later than its windows the device has shown its answers come
     // (0: never seen so).
     int64_t ShownLate(int device) const;
+    // The most it counts: a device is held at most this long past an
+    // identification's window while that identification owes its text.
+    static constexpr int64_t MaxShownLateMs = 60000;
     // When the window of the send owed last ends (0 when none is).
     int64_t LastWindowEnd() const { return sends_.empty() ? 0 : sends_.back().until; }
 

@@ -571,7 +571,7 @@ private:
             if (gave < 0 || y.sentAt >= S(gave).sentAt) gave = static_cast<int>(s);
         }
         if (gave < 0) return;
-        const int64_t late = now_ - S(gave).sentAt;
+        const int64_t late = std::min(now_ - S(gave).sentAt, OwedSends::MaxShownLateMs);
         for (SendRec& y : sends_)
             if (y.device == x.device && y.state == State::Expired && y.sentAt <= S(gave).sentAt) y.showedLate = true;
         if (late <= shownLate_[x.device]) return;
