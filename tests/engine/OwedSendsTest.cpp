@@ -72,7 +72,8 @@ TEST(OwedSendsCases, ASettledSendThatGaveItsTextLeavesTheOlderSettledOnesLoneOnl
 // the probe's and the next one's. The probe's text, at 15.48 s, is then the
 // probe's, not the next identification's own (which would put the link in
 // step, the device's later data texts taken by its next requests). Once its
-// link starts again, the device has shown nothing.
+// link starts again, the device has shown nothing; a text 100 s late
+// counts no more than the most a lateness counts.
 TEST(OwedSendsCases, ATextNothingTakesKeepsItsDevicesIdentificationsOwedAsLateAsItShows) {
     OwedSends owed;
     owed.Owe(1, TemplateType::Measurement, false, {1000, 3020, 5040}, 13060);
@@ -111,6 +112,14 @@ TEST(OwedSendsCases, ATextNothingTakesKeepsItsDevicesIdentificationsOwedAsLateAs
 
     owed.Forget(1);
     EXPECT_EQ(owed.ShownLate(1), 0);
+
+    // However late a text comes, the device is held past a window no
+    // longer than the most the lateness counts.
+    owed.Owe(1, TemplateType::Measurement, false, {40000}, 48000);
+    owed.Looked(139980);
+    owed.Looked(140000);
+    ASSERT_FALSE(owed.TakeLate(Text(1, "7.01N", false), 140000));
+    EXPECT_EQ(owed.ShownLate(1), OwedSends::MaxShownLateMs);
 }
 
 // Device 1's reading X (sent at 100 ms) owes its answer until 6 s, its
