@@ -35,10 +35,51 @@ void OwedSends::Expire(int64_t now) {
     // it: a send whose window was still open then can have given it.
     const int64_t ended = std::min(now, (now > lookedAt_ ? lookedAt_ : lookedBefore_) + 1);
     // A refusal counted against a send whose window ended is that send's,
-    // wherever the send stood: it goes with it.
-    sends_.erase(std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until < ended; }), sends_.end());
+    // wherever the send stood: it goes with it. Its text may still come.
+    const auto gone = std::stable_partition(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until >= ended; });
+    for (auto it = gone; it != sends_.end(); ++it) {
+        const auto at = std::upper_bound(lapsed_.begin(), lapsed_.end(), it->sentAt,
+                                         [](int64_t sentAt, const Send& l) { return sentAt < l.sentAt; });
+        lapsed_.insert(at, *it);
+    }
+    sends_.erase(gone, sends_.end());
+    while (lapsed_.size() > MaxLapsed) lapsed_.pop_front();
     settledLone_.erase(std::remove_if(settledLone_.begin(), settledLone_.end(), [&](const Send& s) { return s.until < ended; }),
                        settledLone_.end());
+}
+
+int64_t OwedSends::ShownLate(int device) const {
+    for (const auto& [d, late] : shownLate_)
+        if (d == device) return late;
+    return 0;
+}
+
+void OwedSends::Stretch(Send& send) const {
+    if (send.identification) send.until = std::max(send.until, send.sentAt + send.owedFor + ShownLate(send.device));
+}
+
+void OwedSends::Unplaced(const Heard& heard, int64_t now) {
+    if (!heard.tagged || IsLone(heard.answer)) return;
+    const int64_t heardAt = std::min(heard.heardAt, now);
+    // The latest send of the device whose window ended that can have given
+    // it: the least it can show.
+    auto gave = lapsed_.end();
+    for (auto it = lapsed_.begin(); it != lapsed_.end(); ++it)
+        if (it->device == heard.device && it->sentAt < heardAt && CanAnswer(*it, heard.answer, heard.identification))
+            gave = it;
+    if (gave == lapsed_.end()) return;
+    const int64_t late = std::min(heardAt - gave->sentAt, MaxShownLateMs);
+    const int64_t sentAt = gave->sentAt;
+    // The device answers in order: that send and its older ones are in or lost.
+    lapsed_.erase(std::remove_if(lapsed_.begin(), lapsed_.end(),
+                                 [&](const Send& s) { return s.device == heard.device && s.sentAt <= sentAt; }),
+                  lapsed_.end());
+    auto known = std::find_if(shownLate_.begin(), shownLate_.end(), [&](const auto& p) { return p.first == heard.device; });
+    if (known == shownLate_.end()) shownLate_.emplace_back(heard.device, late);
+    else if (late > known->second) known->second = late;
+    else return;
+    for (Send& s : sends_)
+        if (s.device == heard.device) Stretch(s);
 }
 
 void OwedSends::SettledByLone(Send send, char by, int64_t heardAt) {
@@ -52,7 +93,11 @@ void OwedSends::SettledByLone(Send send, char by, int64_t heardAt) {
 
 void OwedSends::Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until,
                     bool loneWithoutAddress) {
-    for (int64_t at : sentAt) sends_.push_back({device, type, identification, until, false, at, 0, 0, 0, loneWithoutAddress});
+    for (int64_t at : sentAt) {
+        Send s{device, type, identification, until, false, at, 0, 0, 0, loneWithoutAddress, until - at};
+        Stretch(s);
+        sends_.push_back(s);
+    }
 }
 
 size_t OwedSends::ChooseAmong(const std::deque<Send>& sends, const Heard& heard) {
@@ -144,8 +189,10 @@ bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
     Expire(now);
     // Chosen as among the owed.
     const size_t chosen = ChooseAmong(settledLone_, heard);
-    if (chosen == settledLone_.size()) return TakeOutOfStep(heard);
-    return GaveSettled(chosen, heard, now);
+    if (chosen != settledLone_.size()) return GaveSettled(chosen, heard, now);
+    if (TakeOutOfStep(heard)) return true;
+    Unplaced(heard, now);
+    return false;
 }
 
 bool OwedSends::GaveSettled(size_t chosen, const Heard& heard, int64_t now) {
@@ -462,8 +509,10 @@ void OwedSends::AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64
     // its address): the refusal counted against it was another's.
     for (const Send& s : lost)
         if (s.countedBy != 0) CountAgain(s);
-    // The sends settled by a lone character sent before it too.
+    // The sends settled by a lone character sent before it too, and those
+    // whose window ended.
     inOrder(settledLone_, [&](size_t, const Send& s) { return s.sentAt < sentBefore; });
+    std::erase_if(lapsed_, [&](const Send& s) { return s.device == device && s.sentAt < sentBefore; });
 }
 
 void OwedSends::Forget(int device) {
@@ -477,6 +526,8 @@ void OwedSends::Forget(int device) {
         if (s.countedBy == device) s.countedBy = 0;
     DropTallies(device);
     std::erase_if(identified_, [&](const Identified& i) { return i.device == device; });
+    std::erase_if(lapsed_, [&](const Send& s) { return s.device == device; });
+    std::erase_if(shownLate_, [&](const auto& p) { return p.first == device; });
 }
 
 bool OwedSends::TakeIdentified(int device, int64_t sentAt, std::string& text, int64_t& heardAt) {

@@ -88,6 +88,18 @@
 //   send of that device is owed only a lone answer, shows its texts were
 //   counted one short (a probe took an older text as its own): it settles the
 //   oldest such send.
+// - A text of a device that no send takes came after the window of the send
+//   that gave it: the device answers later than its windows. Of the owed
+//   sends whose window ended (the last MaxLapsed kept), the latest of
+//   that device that can have given it shows how late at least (heard minus
+//   sent, up to MaxShownLateMs); that one and the device's older ones are
+//   then in or lost. From then until its link starts again, every
+//   identification send of the device, owed now or later, is owed for its
+//   window and that lateness more: an identification text is all alike, and
+//   one later than its
+//   send's window would be taken by the device's next identification as its
+//   own (the probe's proof that the link is in step), and the device's data
+//   answers behind it by its next requests.
 // - The line is out of owed sends when none is left; what is not owed is the
 //   command on the line's own.
 // tests/engine/OwedSendsPropertyTest.cpp drives this class alone with
@@ -197,6 +209,8 @@ public:
         uncovered_.clear();
         ownLone_.clear();
         identified_.clear();
+        lapsed_.clear();
+        shownLate_.clear();
         lookedAt_ = lookedBefore_ = 0;
     }
 
@@ -218,6 +232,12 @@ public:
     // device may have given, so that their own answer may still come.
     int SettledByLoneFrom(int device, int64_t sentAt, int64_t now);
     bool Empty() const { return sends_.empty(); }
+    // How much later than its windows the device has shown its answers come
+    // (0: never seen so).
+    int64_t ShownLate(int device) const;
+    // The most it counts: a device is held at most this long past an
+    // identification's window while that identification owes its text.
+    static constexpr int64_t MaxShownLateMs = 60000;
     // When the window of the send owed last ends (0 when none is).
     int64_t LastWindowEnd() const { return sends_.empty() ? 0 : sends_.back().until; }
 
@@ -242,6 +262,7 @@ private:
         char counted = 0;              // the refusal or cancel counted against it, or that settled it
         int64_t countedAt = 0;         // when that character was heard
         bool loneWithoutAddress = true;  // its device's lone answers carry no address
+        int64_t owedFor = 0;           // its window as first owed, from its send (ms)
     };
     static bool CanAnswer(const Send& send, const std::string& answer, bool identificationText);
     // Whether the send can have given the answer as heard: its device's (for
@@ -319,6 +340,17 @@ private:
         int64_t heardAt = 0;
     };
     std::vector<Identified> identified_;
+    // The owed sends whose window ended, by the time they went out (at most
+    // MaxLapsed, the latest), and how late each device has shown it answers
+    // past them.
+    std::deque<Send> lapsed_;
+    static constexpr size_t MaxLapsed = 64;
+    std::vector<std::pair<int, int64_t>> shownLate_;
+    // A text of the device that no send took: see the invariant above.
+    void Unplaced(const Heard& heard, int64_t now);
+    // The send's window with the lateness its device has shown (an
+    // identification send's).
+    void Stretch(Send& send) const;
     // When the input was read last, and the time of the read before.
     int64_t lookedAt_ = 0, lookedBefore_ = 0;
 };

@@ -710,6 +710,18 @@ TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDevice) {
         // Its probe's time-out (2000 ms) as long as its readings': an
         // earlier probe's text comes within a later probe's owed window.
         {"three devices, 6 time-outs of 2000 ms late", 3, 6, 2000},
+        // Its readings' answers later than their owed windows, the third
+        // send's first: an answer that comes after every window of its send
+        // is taken by none of the device's later requests.
+        {"two devices, 4.125 time-outs of 2000 ms late", 2, 4.125, 2000},
+        {"three devices, 4.125 time-outs of 2000 ms late", 3, 4.125, 2000},
+        {"two devices, 4.5 time-outs of 2000 ms late", 2, 4.5, 2000},
+        {"three devices, 4.5 time-outs of 2000 ms late", 3, 4.5, 2000},
+        {"two devices, 5 time-outs of 2000 ms late", 2, 5, 2000},
+        {"three devices, 5 time-outs of 2000 ms late", 3, 5, 2000},
+        // ...and later than two of its probes' windows.
+        {"two devices, 8.25 time-outs of 2000 ms late", 2, 8.25, 2000},
+        {"three devices, 8.75 time-outs of 2000 ms late", 3, 8.75, 2000},
     };
     const std::string none(1, AnswerCode::NoAnswer);
     const char* mnemonics[] = {"", "PHR", "MVR", "TMR"};
@@ -760,7 +772,8 @@ TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDevice) {
                 values += d != 1 && a.Text == own[d][a.Code];
             }
         EXPECT_EQ(values, 9 * (c.devices - 1)) << c.name << ": the devices in time lose nothing";
-        RunUntil([&] { return !sim.bus().HasPending(); }, 2000);
+        // The late answers still on their way end before the next case.
+        RunUntil([&] { return !sim.bus().HasPending(); }, static_cast<int>(c.lateTimeouts * c.readingMs) + 2000);
         RunUntil(idle, 2000);
     }
 }

@@ -68,6 +68,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,6 +199,8 @@ struct SendRec {
     int64_t leftAt = 0;
     int matched = -1;           // the answer that justifies its settling
     int absorbs = -1;           // the answer accounted to it
+    int64_t owedFor = 0;        // its window as first owed, from its send
+    bool showedLate = false;    // its window ended, and a text nothing took showed it (or a later send) given since
 };
 
 struct Request {
@@ -355,6 +358,8 @@ private:
     std::vector<int> onTheWay_;       // answers not read yet
     std::vector<int> pool_;           // answers given to the owed sends
     int64_t now_ = 0, lastRead_ = 0, prevRead_ = 0;
+    // How late past their windows each device has shown its answers come.
+    std::map<int, int64_t> shownLate_;
     int64_t delivered_ = 0;           // answers given to the owed sends so far
     int waitingRequest_ = -1;         // the request waiting for its answer, -1 none
 
@@ -547,7 +552,33 @@ private:
         A(a).dataOfTheLine = false;
         const OwedSends::Heard heard = HeardOf(a, linkDevice);
         if (Do(Call::Take, 0, a, [&] { return owed_.Take(heard, now_); })) return;
-        Do(Call::TakeSettled, 0, a, [&] { return owed_.TakeSettled(heard, now_); });
+        if (!Do(Call::TakeSettled, 0, a, [&] { return owed_.TakeSettled(heard, now_); })) ShowsLate(a);
+    }
+
+    // A text of a device that nothing took came after its sender's window:
+    // the device has shown it answers at least as late as it came after the
+    // latest of its sends whose window ended that can have given it (that
+    // one and its older ones given or lost since), and its identification
+    // sends are owed that much longer than their windows from then on.
+    void ShowsLate(int a) {
+        const Answer& x = A(a);
+        if (!x.tagged || x.looks == Looks::Lone) return;
+        int gave = -1;
+        for (size_t s = 0; s < sends_.size(); ++s) {
+            const SendRec& y = sends_[s];
+            if (y.device != x.device || y.state != State::Expired || y.showedLate || y.sentAt >= now_) continue;
+            if (!Gives(y.kind, y.identification, x.looks, x.lone) || AnsweredAfter(y, x)) continue;
+            if (gave < 0 || y.sentAt >= S(gave).sentAt) gave = static_cast<int>(s);
+        }
+        if (gave < 0) return;
+        const int64_t late = std::min(now_ - S(gave).sentAt, OwedSends::MaxShownLateMs);
+        for (SendRec& y : sends_)
+            if (y.device == x.device && y.state == State::Expired && y.sentAt <= S(gave).sentAt) y.showedLate = true;
+        if (late <= shownLate_[x.device]) return;
+        shownLate_[x.device] = late;
+        for (SendRec& y : sends_)
+            if (y.device == x.device && y.identification && y.state == State::Owed)
+                y.until = std::max(y.until, y.sentAt + y.owedFor + late);
     }
 
     void Idle(int64_t ms) {
@@ -568,6 +599,9 @@ private:
             owed_.Forget(d);
             return false;
         });
+        shownLate_[d] = 0;
+        for (SendRec& y : sends_)
+            if (y.device == d) y.showedLate = true;
     }
 
     // ---- A request on the line ----
@@ -614,7 +648,10 @@ private:
             std::vector<int> which;
             for (size_t i = from; i < own().sends.size(); ++i) {
                 const int s = own().sends[i];
-                S(s).until = until;
+                S(s).owedFor = until - S(s).sentAt;
+                // A device that showed answers later than its windows: its
+                // identification sends owed that much longer.
+                S(s).until = identification ? until + shownLate_[c] : until;
                 times.push_back(S(s).sentAt);
                 which.push_back(s);
             }
@@ -778,7 +815,7 @@ private:
             }
             return true;
         }
-        Do(Call::TakeSettled, 0, a, [&] { return owed_.TakeSettled(heard, now_); });
+        if (!Do(Call::TakeSettled, 0, a, [&] { return owed_.TakeSettled(heard, now_); })) ShowsLate(a);
         return false;
     }
 

@@ -63,6 +63,65 @@ TEST(OwedSendsCases, ASettledSendThatGaveItsTextLeavesTheOlderSettledOnesLoneOnl
     EXPECT_TRUE(owed.SettledByLoneFrom(1, 100, 3000));
 }
 
+// A conductivity controller 8.25 s late: its reading, sent at 1, 3.02 and
+// 5.04 s (time-out 2000 ms), owes its answers until 13.06 s, the probe sent
+// at 7.2 s its text until 15.22 s. The first two answers come within the
+// window; the third at 13.32 s, after it, is taken by nothing: the device
+// has shown it answers at least 8.28 s late (after the latest send that can
+// have given it), and its identification sends are owed that much longer,
+// the probe's and the next one's. The probe's text, at 15.48 s, is then the
+// probe's, not the next identification's own (which would put the link in
+// step, the device's later data texts taken by its next requests). Once its
+// link starts again, the device has shown nothing; a text 100 s late
+// counts no more than the most a lateness counts.
+TEST(OwedSendsCases, ATextNothingTakesKeepsItsDevicesIdentificationsOwedAsLateAsItShows) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Measurement, false, {1000, 3020, 5040}, 13060);
+    owed.Owe(1, TemplateType::Identification, true, {7200}, 15220);
+    for (int64_t at : {9280, 11300}) {
+        owed.Looked(at);
+        ASSERT_TRUE(owed.TakeLate(Text(1, "7.01N", false), at)) << at;
+    }
+    // The line is read every tick (20 ms).
+    owed.Looked(13300);
+    owed.Looked(13320);
+    ASSERT_FALSE(owed.TakeLate(Text(1, "7.01N", false), 13320)) << "its window is over";
+    EXPECT_EQ(owed.ShownLate(1), 13320 - 5040);
+    EXPECT_EQ(owed.ShownLate(2), 0);
+
+    owed.Looked(15280);
+    owed.Looked(15300);
+    EXPECT_TRUE(owed.OwesIdentification(1, 15300)) << "the probe's text may still come";
+    owed.Owe(1, TemplateType::Identification, true, {15300}, 23320);
+    owed.Looked(15460);
+    owed.Looked(15480);
+    ASSERT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 15480));
+    std::string text;
+    int64_t heardAt = 0;
+    EXPECT_TRUE(owed.TakeIdentified(1, 7200, text, heardAt)) << "the probe sent at 7.2 s gave it";
+    EXPECT_FALSE(owed.TakeIdentified(1, 15300, text, heardAt));
+    owed.Looked(23380);
+    owed.Looked(23400);
+    EXPECT_TRUE(owed.OwesIdentification(1, 23400)) << "the next one owed 8.28 s longer too";
+    owed.Looked(31480);
+    owed.Looked(31500);
+    EXPECT_TRUE(owed.OwesIdentification(1, 31500));
+    owed.Looked(31700);
+    owed.Looked(31720);
+    EXPECT_FALSE(owed.OwesIdentification(1, 31720));
+
+    owed.Forget(1);
+    EXPECT_EQ(owed.ShownLate(1), 0);
+
+    // However late a text comes, the device is held past a window no
+    // longer than the most the lateness counts.
+    owed.Owe(1, TemplateType::Measurement, false, {40000}, 48000);
+    owed.Looked(139980);
+    owed.Looked(140000);
+    ASSERT_FALSE(owed.TakeLate(Text(1, "7.01N", false), 140000));
+    EXPECT_EQ(owed.ShownLate(1), OwedSends::MaxShownLateMs);
+}
+
 // Device 1's reading X (sent at 100 ms) owes its answer until 6 s, its
 // reading Y (300 ms) until 8 s; device 3's reading Z (400 ms) until 7 s. A
 // refusal without an address comes at 1 s, truly Z's: X's window ends first,
