@@ -16,6 +16,9 @@
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
 #include "platform/Clock.h"
+#include "registry/NetworkTable.h"
+#include "registry/NetworkTree.h"
+#include "registry/OutlineTree.h"
 #include "sim/ECInstrument.h"
 
 using TestSupport::LoggedDevice;
@@ -314,4 +317,96 @@ TEST(AnsweringPastItsTimeOut, ADeviceShownLateIsAskedOnceAndWaitedForItsLateness
         }
         EXPECT_GE(tries, 3);
     }
+}
+
+// A device alone on the bus whose lateness wanders by a second, more than the
+// half second over its last lateness that a paced first send waits: now and then
+// that wait passes, the command goes again and the first send's answer is
+// taken during the second send. The second send's answer then comes up to the
+// wander later after its send than the first came after the first send; the
+// line waits for it that late and half a second more, so it is in before the
+// device's next command and the link stays in step: the device is never
+// probed and never taken as not answering. Waited for only as late as the
+// first answer came, it misses that wait now and then, the link is out of
+// step and the next command goes behind a probe (once in ten minutes in each
+// case; 9 and 18 times with the paced wait's half second gone as well).
+TEST(AnsweringPastItsTimeOut, ASecondSendsAnswerIsWaitedForAsLateAsTheFirstCameAndHalfASecondMore) {
+    struct Case {
+        const char* name;
+        TestSupport::SiteInstrument device;
+        kvsim::FaultPlan late;
+    };
+    const Case cases[] = {
+        // Readings' time-out 1000 ms: its paced wait 2.0-2.95 s.
+        {"a pH controller 1.5-2.5 s late", {"ph", 1}, {kvsim::Fault::Late, -1, 1500, "", 0, "", 1000}},
+        // Readings' time-out 2000 ms: its paced wait 2.6-3.6 s.
+        {"a conductivity controller 2.1-3.1 s late", {"ec", 1}, {kvsim::Fault::Late, -1, 2100, "", 0, "", 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::FreshSite site({c.device});
+        kvsim::Instrument& inst = site.Instrument(1);
+        inst.fault = c.late;
+        ASSERT_TRUE(site.ConnectAll());
+        ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
+        bool lost = false;
+        site.wire.onTick = [&] { lost = lost || Devices[1].Answering == 0; };
+        const size_t mark = inst.requests.size();
+        site.wire.RunSeconds(600);
+        site.wire.onTick = nullptr;
+        const std::vector<std::string> requests = TestSupport::Requests(inst, mark);
+        // The case holds what it is about: paced waits that passed, the
+        // command sent again within its wait and time-out.
+        EXPECT_GE(SentAgain(inst, mark, 4000), 5) << "of " << requests.size() << " requests";
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), "MDR"), 0) << "probes among " << requests.size() << " requests";
+        EXPECT_FALSE(lost) << "taken as not answering";
+        EXPECT_EQ(Devices[1].Answering, -1);
+    }
+}
+
+// A device whose record holds one send a command (MaxAttemptDevice 1, stored
+// in its row of the network table as the program saves its devices, loaded
+// as the site's row is clicked), answering 1.5 s late: its identification
+// (time-out 2000 ms) shows that lateness, and still each of its commands
+// waits only its own time-out (its readings 1000 ms), not the lateness it
+// showed: a command sent once anyway is not paced, so a device that goes off
+// costs the line no more than its time-out a send.
+TEST(AnsweringPastItsTimeOut, ADeviceSetToOneSendWaitsOnlyItsTimeOut) {
+    TestSupport::FreshSite site({{"ph", 1}});
+    Devices[1].MaxAttemptDevice = 1;
+    ASSERT_TRUE(Global::SaveNetworkToDB());
+    Devices[1].MaxAttemptDevice = 3;
+    // The site's row clicked in the network tree: the program loads the
+    // location's stored rows anew and its device links take them.
+    OutlineTree& tree = *site.net->OutlineDevicesTree;
+    int row = 0;
+    while (row < tree.ListCount() && Global::NetTreeQuery(KindOfRow, row) != static_cast<int16_t>(TreeNodeKind::Location)) ++row;
+    ASSERT_LT(row, tree.ListCount()) << "the site's row";
+    tree.SetListIndex(row);
+    site.net->OutlineDevicesTree_Click(row);
+    ASSERT_EQ(Devices[1].MaxAttemptDevice, 1) << "loaded from the device's row";
+    kvsim::Instrument& inst = site.Instrument(1);
+    inst.fault = {kvsim::Fault::Late, -1, 1500};
+    ASSERT_TRUE(site.ConnectAll());
+    ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
+    ASSERT_EQ(DeviceLinks[1].MaxAttemptDevice, 1);
+    // Every send as it goes out: its wait against its time-out.
+    int sends = 0, shorterThanTheLateness = 0;
+    int64_t longestOver = 0;
+    int64_t seenFirst = -1;
+    int seenAttempts = 0;
+    site.wire.onTick = [&] {
+        const auto& current = DeviceLinks[1].Current();
+        if (!current || current->Attempts == 0) return;
+        if (current->FirstSentAt == seenFirst && current->Attempts == seenAttempts) return;
+        seenFirst = current->FirstSentAt;
+        seenAttempts = current->Attempts;
+        ++sends;
+        if (current->TimeoutMs < 1500) ++shorterThanTheLateness;
+        longestOver = std::max<int64_t>(longestOver, DeviceLinks[1].WaitMs() - current->TimeoutMs);
+    };
+    site.wire.RunSeconds(120);
+    site.wire.onTick = nullptr;
+    EXPECT_GE(shorterThanTheLateness, 10) << "commands whose time-out is below the lateness shown, of " << sends;
+    EXPECT_EQ(longestOver, 0) << "a send waited past its time-out";
 }
