@@ -36,7 +36,10 @@
 // unless its own answer came; each send is owed its answer for the owed
 // window: the attempts times the longer of its command's and the
 // identification's time-out, from the command's last time-out (the tick that
-// finds it at the latest, stretched by the sends of a command answered late).
+// finds it at the latest, stretched by the sends of a command answered late);
+// an identification send as much longer as its device was seen to answer late
+// (a text of it that came past its own send's window, from that send: the
+// lateness the input gave it) while the send was owed or before it went out.
 // Each data answer is unique to its send, so every record the links store can
 // be traced to the send that produced it. After every tick and every arrival
 // the harness checks:
@@ -85,13 +88,13 @@
 //     row); a command leaves the account when its frame goes out or it ends
 //     unsent. While a device has something queued that nothing holds (none
 //     of its own sends may be owed, an identification refused by a lone
-//     character still owing its text; no lone answer may be owed on the
-//     line, no password, set or key queued; its last command answered), each
-//     other device begins at most one turn, and one of them at most one
-//     more (the scheduler's stated bound: one turn of each other device with
-//     work, and one turn that may go first past it: a late round, or a device
-//     whose rounds keep up after a turn past its access time; no device is
-//     passed over twice);
+//     character still owing its text, as late as its device answered; no
+//     lone answer may be owed on the line, no password, set or key queued;
+//     its last command answered), each other device begins at most one
+//     turn, and one of them at most one more (the scheduler's stated bound:
+//     one turn of each other device with work, and one turn that may go
+//     first past it: a late round, or a device whose rounds keep up after a
+//     turn past its access time; no device is passed over twice);
 //   - a logging device writes no more rows than samples have fallen due (one
 //     row a due time, never before it falls due);
 //   - the program's own bound on the turns: no turn the scheduler gave broke
@@ -377,6 +380,9 @@ struct Model {
     // When a record of each device took a text the device gave to another
     // send (a shift an answer no rule places began).
     std::map<int, std::vector<int64_t>> shifted;
+    // Per device the sends it answered with a whole text of its own address
+    // (by send; each text's lateness is what the input made it).
+    std::map<int, std::vector<size_t>> texts;
     bool Logs(int device) const { return samplePeriod.count(device) != 0; }
     void Disturb(int device, int64_t t) {
         if (!disturbedAt.count(device) || disturbedAt[device] > t) disturbedAt[device] = t;
@@ -1059,6 +1065,7 @@ void Answer(Send& s) {
     if (!part && address != kForeignAddress) {
         s.payload = payload;
         s.arrivedAt = whole;
+        if (!IsLoneAnswer(payload)) model->texts[s.device].push_back(index);
     }
 }
 
@@ -1136,12 +1143,48 @@ bool LoneMaybeOwed(int64_t t) {
     return false;
 }
 
+// How late the device showed itself, by t, to its identification send o: a
+// text of the device (whole, not another address's) that came past its own
+// send's window shows the device answers that late (from the send that gave
+// it, the reads of the line after it came allowed); every identification
+// send of the device still owed when such a text came, or sent after it, may
+// be owed that much longer. The texts by when they came: one that comes
+// while o is owed so stretches it on.
+int64_t ShownLate(const Send& o, int64_t t) {
+    if (o.tpl != kIdentify) return 0;
+    std::vector<std::pair<int64_t, int64_t>> late;   // when it came, how late
+    for (size_t i : model->texts[o.device]) {
+        const Send& q = model->sends[i];
+        if (q.Arrived(t) && q.arrivedAt > WindowLow(q) - 60)
+            late.emplace_back(q.arrivedAt, q.arrivedAt - q.at + 2 * kTick + model->tickLateMax);
+    }
+    std::sort(late.begin(), late.end());
+    int64_t stretch = 0;
+    for (const auto& [at, by] : late)
+        if (at <= WindowHigh(o) + 100 + stretch) stretch = std::max(stretch, by);
+    return stretch;
+}
+
+// The most any identification send of the device is stretched by t (how far
+// back a send may still be owed).
+int64_t LatestShown(int device, int64_t t) {
+    int64_t most = 0;
+    for (size_t i : model->texts[device]) {
+        const Send& q = model->sends[i];
+        if (q.Arrived(t)) most = std::max(most, q.arrivedAt - q.at + 2 * kTick + model->tickLateMax);
+    }
+    return most;
+}
+
 // Whether a send of the device may still be owed its answer at t (an
-// identification send owes its text: a lone character does not settle it).
+// identification send owes its text: a lone character does not settle it;
+// it is owed as much longer as the device showed itself late).
 bool OwnMaybeOwed(int device, int64_t t) {
-    for (size_t i = FirstMaybeOwed(t); i < model->sends.size(); ++i) {
+    for (size_t i = FirstMaybeOwed(t - LatestShown(device, t)); i < model->sends.size(); ++i) {
         const Send& o = model->sends[i];
-        if (o.device != device || t > WindowHigh(o) + 100) continue;
+        if (o.device != device) continue;
+        const int64_t end = WindowHigh(o) + 100;
+        if (t > end && t > end + ShownLate(o, t)) continue;
         const bool settled = o.Arrived(t) && !o.outOfOrder && !(o.tpl == kIdentify && o.Lone());
         if (!settled) return true;
     }
