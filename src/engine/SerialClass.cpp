@@ -431,16 +431,14 @@ bool SerialClass::TryComplete() {
         }
         if (decoded.ofKind && Fits(decoded.answer) && !(unplaceable_ && decoded.tagged)) {
             // The device's own answer: whatever it owed before is in or lost
-            // (but a lone answer). An identification text an older
-            // identification send may have given leaves this one owed its
-            // own for its window.
+            // (but a lone answer), unless it is an identification text an
+            // older identification send may have given: the device's older
+            // sends then stay owed for their windows, and their late texts
+            // are taken as theirs, not by its next requests.
             const bool identification = !OwedSends::IsLone(decoded.answer) && decoded.answer.size() > 1 &&
                                         (probing_ || current_->Type == TemplateType::Identification);
             const bool olderMay = identification && DeviceLinks.Owed().MayBeOlderIdentification(device_, firstSentAt_, now);
-            if (decoded.tagged) DeviceLinks.Owed().AnsweredInOrder(device_, LoneMayCome());
-            if (olderMay)
-                DeviceLinks.Owed().OweIdentificationAgain(device_, current_->Type, firstSentAt_, now + WindowMs(current_->TimeoutMs),
-                                                          LoneMayCome() && Addressed());
+            if (decoded.tagged && !olderMay) DeviceLinks.Owed().AnsweredInOrder(device_, LoneMayCome());
             // What came behind it in the same read is late: another send's.
             const std::string rest = answer_.substr(std::min(decoded.consumed, answer_.size()));
             Complete(decoded.answer, true);
