@@ -72,16 +72,18 @@ protected:
         Menu::ShowModal = [](QDialog& d) { d.exec(); };
         MainWindowTest::TearDown();
     }
-    // Location "Plant" selected with a device of the model (a ZI640) in slot 3.
+    // Location "Plant" selected with a device of the model (a ZI640) in slot 3;
+    // called again, the device becomes one of the model given.
     void PlantWithDevice(const std::string& model = "ZI640") {
         auto db = Registry::OpenNetworkDatabase();
-        db->Execute("DELETE FROM Location");
-        db->Execute("DELETE FROM Network");
-        db->Execute("INSERT INTO Location (LocNo, Name) VALUES (1, 'Plant')");
-        for (int id = 0; id < MaxDevices; ++id)
-            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, address) "
-                        "VALUES ('Plant', ?, ?, ?, ?, ?)",
-                        {id == 2 ? -1 : 0, id == 2 ? -1 : 0, id, id == 2 ? model : "0", id == 2 ? 7 : 100});
+        if (db->Query("SELECT Name FROM Location WHERE Name = 'Plant'").empty()) {
+            db->Execute("INSERT INTO Location (LocNo, Name) VALUES (1, 'Plant')");
+            for (int id = 0; id < MaxDevices; ++id)
+                db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, address) "
+                            "VALUES ('Plant', ?, ?, ?, ?, ?)",
+                            {id == 2 ? -1 : 0, id == 2 ? -1 : 0, id, "0", id == 2 ? 7 : 100});
+        }
+        db->Execute("UPDATE Network SET DeviceType = ? WHERE Location = 'Plant' AND InstrumentID = 2", {model.c_str()});
         Global::LoadLocationsFromDB();
         Global::ShowLocationTree();
         net->OutlineDevicesTree_Click(0);
@@ -300,8 +302,6 @@ TEST_F(NetFormMenu, DeviceWindowsOfEveryFamilyOpenBesideTheNetworkWindowAndBelow
     const char* codes[] = {"ZI640", "UM730", "ZI810", "DI671", "KV676", "DO880", "QMA26"};
     {
         auto db = Registry::OpenNetworkDatabase();
-        db->Execute("DELETE FROM Location");
-        db->Execute("DELETE FROM Network");
         db->Execute("INSERT INTO Location (LocNo, Name) VALUES (1, 'Plant')");
         for (int id = 0; id < MaxDevices; ++id) {
             const bool used = id < static_cast<int>(std::size(codes));
