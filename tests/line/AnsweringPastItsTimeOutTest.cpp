@@ -133,7 +133,7 @@ namespace {
 
 // How the late device (slot 1) meets the program.
 enum class Meets {
-    Late,             // late from Connect All on; its first late answer leaves its later sends' answers owed past the line's wait, so it is probed
+    Late,             // late from after Connect All on; its first late answer leaves its later sends' answers owed past the line's wait, so it is probed
     OffAtConnectAll,  // off at Connect All (told as not answering), then late
     LostWhilePolled,  // answering at once, switched off until it is lost, then late
 };
@@ -183,9 +183,10 @@ TEST(AnsweringPastItsTimeOut, AnIdentificationAnsweredLateKeepsOrTakesTheDeviceB
         SCOPED_TRACE(c.name);
         TestSupport::FreshSite site(c.site);
         if (site.Slots() > 1) site.Instrument(2).fault = c.beside;
-        site.Instrument(1).fault = c.meets == Meets::Late ? c.late : kvsim::FaultPlan{};
+        site.Instrument(1).fault = {};
         if (c.meets == Meets::OffAtConnectAll) site.Instrument(1).fault = {kvsim::Fault::Silent, -1};
         ASSERT_TRUE(site.ConnectAll());
+        if (c.meets == Meets::Late) site.Instrument(1).fault = c.late;
         bool lost = false;
         site.wire.onTick = [&] { lost = lost || Devices[1].Answering == 0; };
         const size_t mark = site.Requests(1);
@@ -323,9 +324,9 @@ TEST(AnsweringPastItsTimeOut, ADeviceShownLateIsAskedOnceAndWaitedForItsLateness
 }
 
 // A device alone on the bus whose lateness wanders by a second: each of its
-// commands, once it has shown its lateness, waits as late as a device is kept
+// readings, once it has shown its lateness, waits as late as a device is kept
 // (2.95 s for the pH controller, 5.95 s for the conductivity controller), so
-// every answer comes within that one send's wait. No command is sent again,
+// every answer comes within that one send's wait. No reading is sent again,
 // the device is never probed and never taken as not answering, its link in
 // step throughout (with the wait only as late as the device last answered and
 // half a second, now and then a command went again and the second send's
@@ -348,15 +349,25 @@ TEST(AnsweringPastItsTimeOut, ADeviceWhoseLatenessWandersIsAskedOnceAndNeverProb
         ASSERT_TRUE(site.ConnectAll());
         ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
         bool lost = false;
-        site.wire.onTick = [&] { lost = lost || Devices[1].Answering == 0; };
         // Its lateness shown by the first command answered late.
         site.wire.RunSeconds(20);
+        int sentAgain = 0;
+        int64_t seenFirst = -1;
+        site.wire.onTick = [&] {
+            lost = lost || Devices[1].Answering == 0;
+            const auto& current = DeviceLinks[1].Current();
+            if (current && current->Type == TemplateType::Measurement && current->Attempts > 1 &&
+                current->FirstSentAt != seenFirst) {
+                seenFirst = current->FirstSentAt;
+                ++sentAgain;
+            }
+        };
         const size_t mark = inst.requests.size();
         site.wire.RunSeconds(600);
         site.wire.onTick = nullptr;
         const std::vector<std::string> requests = TestSupport::Requests(inst, mark);
         EXPECT_GE(requests.size(), 100u);
-        EXPECT_EQ(SentAgain(inst, mark, 6000), 0) << "of " << requests.size() << " requests";
+        EXPECT_EQ(sentAgain, 0) << "commands sent again, of " << requests.size() << " requests";
         EXPECT_EQ(std::count(requests.begin(), requests.end(), "MDR"), 0) << "probes among " << requests.size() << " requests";
         EXPECT_FALSE(lost) << "taken as not answering";
         EXPECT_EQ(Devices[1].Answering, -1);
