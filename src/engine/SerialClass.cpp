@@ -101,7 +101,7 @@ void SerialClass::Init() {
     pairText_.clear();
     passwordAgain_ = false;
     held_.clear();
-    readsAsked_ = 0;
+    readsTaken_ = 0;
     wakeUpWait_ = true;
 }
 
@@ -113,19 +113,17 @@ void SerialClass::SetDeviceType(const std::string& modelCode) {
 void SerialClass::AddBufferHigh() { AddBufferHigh(PendingCommand); }
 
 void SerialClass::AddBufferHigh(const QueuedCommand& command) {
-    const int readsBefore = SettingsReadsAhead();
+    // A read of the settings queued while none runs begins a new one.
+    if (!SettingsReadProgress().Runs()) readsTaken_ = 0;
     PushHigh(command);
-    // A read of the settings begins when none was ahead; each one queued since
-    // counts towards it.
-    if (readsBefore == 0) readsAsked_ = 0;
-    readsAsked_ += std::max(0, SettingsReadsAhead() - readsBefore);
 }
 
-std::pair<int, int> SerialClass::SettingsReadProgress() const {
+SerialClass::SettingsRead SerialClass::SettingsReadProgress() const {
     const int ahead = SettingsReadsAhead();
-    if (ahead == 0) return {0, 0};
-    const int asked = std::max(readsAsked_, ahead);
-    return {asked - ahead, asked};
+    const auto read = [](const QueuedCommand& q) { return IsSettingsRead(q.Type); };
+    const int in = static_cast<int>(std::count_if(received_.begin(), received_.end(), read));
+    if (ahead + in == 0) return {};
+    return {readsTaken_ + in, readsTaken_ + in + ahead};
 }
 
 void SerialClass::PushHigh(const QueuedCommand& command) {
@@ -197,6 +195,9 @@ bool SerialClass::TakeReceived(QueuedCommand& out) {
     if (received_.empty()) return false;
     out = std::move(received_.front());
     received_.pop_front();
+    // The settings read's count goes on while it runs; it starts again once
+    // its last answer is taken (or it ended otherwise).
+    readsTaken_ = SettingsReadProgress().Runs() ? readsTaken_ + (IsSettingsRead(out.Type) ? 1 : 0) : 0;
     return true;
 }
 
