@@ -502,3 +502,53 @@ TEST(AnsweringPastItsTimeOut, SwitchedOffAndOnWhileLateIsTakenBackAndLogsEveryDu
         EXPECT_GE(line.ledger.Rows(1), 8u);
     }
 }
+
+// How late a device may answer and be kept: each of its readings, sent once
+// and waited for up to three of its readings' time-outs (less the settle
+// margin), must be answered within that wait. A conductivity controller
+// (readings 2000 ms) 5.5 s late and a pH controller (1000 ms) 2.7 s late are
+// kept, never taken as not answering; 6.6 s and 3.4 s late they are lost at
+// their first reading and stay off, their tries' texts too late to take them
+// back, and the window says they do not answer. Either way the pH controller
+// answering at once beside them is polled every round: a command of the late
+// device holds the line no longer than its sends' time-outs (the program's
+// bound, which counts a breach otherwise).
+TEST(AnsweringPastItsTimeOut, ADeviceIsKeptAsLateAsItsReadingsCanBeAnsweredAndNoLater) {
+    struct Case {
+        const char* name;
+        TestSupport::SiteInstrument device;
+        int lateMs;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a conductivity controller 5.5 s late", {"ec", 1}, 5500, true},
+        {"a conductivity controller 6.6 s late", {"ec", 1}, 6600, false},
+        {"a pH controller 2.7 s late", {"ph", 1}, 2700, true},
+        {"a pH controller 3.4 s late", {"ph", 1}, 3400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::FreshSite site({c.device, {"ph", 2}});
+        ASSERT_TRUE(site.ConnectAll());
+        ASSERT_TRUE(Polled(site, 1, 20));
+        site.Instrument(1).fault = {kvsim::Fault::Late, -1, c.lateMs - 100, "", 0, "", 200};
+        // Its first reading answered that late shows its lateness (or, too
+        // late, loses it).
+        site.wire.RunSeconds(40);
+        bool lost = false, back = false;
+        site.wire.onTick = [&] {
+            lost = lost || Devices[1].Answering == 0;
+            back = back || Devices[1].Answering != 0;
+        };
+        const size_t mark = site.Requests(1);
+        for (int round = 0; round < 12; ++round) ASSERT_TRUE(Polled(site, 2, 11)) << "the neighbour, round " << round;
+        site.wire.onTick = nullptr;
+        if (c.kept) {
+            EXPECT_FALSE(lost) << "taken as not answering";
+            EXPECT_GE(site.Requests(1) - mark, 10u) << "polled";
+        } else {
+            EXPECT_FALSE(back) << "taken back";
+            EXPECT_EQ(Devices[1].Answering, 0);
+        }
+    }
+}
