@@ -18,7 +18,8 @@ extern int16_t DialResult;
 extern bool DialRequested;
 extern bool CheckRequested;
 extern bool EndCallRequested;
-// Asked by the modem bar's End Call while a dial runs: the dial stops (result 2).
+// Asked by the modem bar's End Call or Disconnect All while a dial runs
+// (Modem::GiveUpDial): the dial stops (result 2).
 extern bool ModemCancelRequested;
 
 // The modem is busy with one operation (see Modem::IsModemBusy).
