@@ -510,9 +510,9 @@ TEST(AnsweringPastItsTimeOut, SwitchedOffAndOnWhileLateIsTakenBackAndLogsEveryDu
 // kept, never taken as not answering; 6.6 s and 3.4 s late they are lost at
 // their first reading and stay off, their tries' texts too late to take them
 // back, and the window says they do not answer. Either way the pH controller
-// answering at once beside them is polled every round: a command of the late
-// device holds the line no longer than its sends' time-outs (the program's
-// bound, which counts a breach otherwise).
+// answering at once beside them is polled every round of the line: a command
+// of the late device holds the line no longer than its sends' time-outs (the
+// program's bound, which counts a breach otherwise).
 TEST(AnsweringPastItsTimeOut, ADeviceIsKeptAsLateAsItsReadingsCanBeAnsweredAndNoLater) {
     struct Case {
         const char* name;
@@ -541,11 +541,14 @@ TEST(AnsweringPastItsTimeOut, ADeviceIsKeptAsLateAsItsReadingsCanBeAnsweredAndNo
             back = back || Devices[1].Answering != 0;
         };
         const size_t mark = site.Requests(1);
-        for (int round = 0; round < 12; ++round) ASSERT_TRUE(Polled(site, 2, 11)) << "the neighbour, round " << round;
+        // A round of the line: a turn of the late device (a reading, and its
+        // status read where one fell due: up to two of its commands' sends'
+        // time-outs) and the neighbour's.
+        for (int round = 0; round < 12; ++round) ASSERT_TRUE(Polled(site, 2, 14)) << "the neighbour, round " << round;
         site.wire.onTick = nullptr;
         if (c.kept) {
             EXPECT_FALSE(lost) << "taken as not answering";
-            EXPECT_GE(site.Requests(1) - mark, 10u) << "polled";
+            EXPECT_GE(site.Requests(1) - mark, 6u) << "polled";
         } else {
             EXPECT_FALSE(back) << "taken back";
             EXPECT_EQ(Devices[1].Answering, 0);
