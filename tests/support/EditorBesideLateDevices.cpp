@@ -80,7 +80,7 @@ int64_t Covered(std::vector<std::pair<double, double>> spans) {
 
 bool IsSettingsRequest(const std::string& request) {
     return request.rfind("GET", 0) == 0 || request.rfind("CAR", 0) == 0 || request.rfind("VER", 0) == 0 ||
-           request.rfind("MDR", 0) == 0;
+           request.rfind("MDR", 0) == 0 || request.rfind("SNR", 0) == 0;
 }
 
 // The line time of an instrument's requests asked within [from, until]
