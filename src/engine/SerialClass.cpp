@@ -515,7 +515,7 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
     if (answer != std::string(1, AnswerCode::NoAnswer))
         identificationUnanswered_ = false;
     else if (probing_ || current_->Type == TemplateType::Identification)
-        IdentificationWentUnanswered();
+        identificationUnanswered_ = true;
     if (probing_) {
         // The probe's answer is the link's own. In step again, the command it
         // went before goes out next; otherwise that command and the others

@@ -420,9 +420,6 @@ private:
     // identification's text all go through it.
     enum class Proof { Identification, Counted };
     bool StepIn(Proof proof, int64_t from, int64_t now);
-    // The device's identification (the probe, a try, the queue's) went
-    // unanswered: it is off.
-    void IdentificationWentUnanswered();
     // The command on the line is sent once, whatever MaxAttemptDevice says.
     bool SentOnce() const;
     bool Addressed() const;

@@ -486,14 +486,25 @@ TEST(AnsweringPastItsTimeOut, SwitchedOffAndOnWhileLateIsTakenBackAndLogsEveryDu
         RecordProperty("taken_back_ms", static_cast<int>(back - on));
         // Its rows are owed again from the first due time after it is back.
         line.ledger.Excuse(1, off, back + 1000 * c.logged.periodS);
+        // Every reading waits as late as the device showed it answers (its
+        // try's text showed it): none goes twice.
         int64_t lostAgain = -1;
+        int sentAgain = 0;
+        int64_t seenFirst = -1;
         line.then = [&] {
             if (lostAgain < 0 && Devices[1].Answering == 0) lostAgain = line.Now();
+            const auto& current = DeviceLinks[1].Current();
+            if (current && current->Type == TemplateType::Measurement && current->Attempts > 1 &&
+                current->FirstSentAt != seenFirst) {
+                seenFirst = current->FirstSentAt;
+                ++sentAgain;
+            }
         };
         const size_t mark = inst.requests.size();
         line.Run(300);
         line.then = nullptr;
         EXPECT_EQ(lostAgain, -1) << "lost again " << lostAgain - back << " ms after it was taken back";
+        EXPECT_EQ(sentAgain, 0) << "readings sent again";
         EXPECT_EQ(line.Breaches(), "");
         // Every kind of request it was asked again was answered and taken.
         const std::vector<std::string> requests = TestSupport::Requests(inst, mark);
