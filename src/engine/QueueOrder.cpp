@@ -91,15 +91,24 @@ void SerialClass::ReadingsAhead() {
 
 void SerialClass::LowJoinsHigh(bool readingsTogether) {
     if (low_.empty()) return;
+    // A command already waiting in the high queue is asked once: the one of
+    // the low queue goes with it (the poll queues its readings low anew every
+    // period, and a device whose turns send nothing of its low queue, beside
+    // its editor's read, would pile them up high).
+    const auto join = [this](QueuedCommand&& q) {
+        const bool waits = !protocol_->MayRepeat(q) &&
+                           std::any_of(high_.begin(), high_.end(), [&](const QueuedCommand& h) { return h.Text == q.Text; });
+        if (!waits) high_.push_back(std::move(q));
+    };
     if (!readingsTogether || !IsReading(low_.front().Type)) {
-        high_.push_back(std::move(low_.front()));
+        join(std::move(low_.front()));
         low_.pop_front();
         return;
     }
     // A reading joins with the readings queued with it: the window shows them
     // together.
     const auto readings = std::stable_partition(low_.begin(), low_.end(), [](const QueuedCommand& q) { return IsReading(q.Type); });
-    high_.insert(high_.end(), std::make_move_iterator(low_.begin()), std::make_move_iterator(readings));
+    for (auto it = low_.begin(); it != readings; ++it) join(std::move(*it));
     low_.erase(low_.begin(), readings);
 }
 

@@ -28,6 +28,32 @@ protected:
     }
 };
 
+// After a turn that sent nothing of its low queue the low queue's readings
+// join the high queue; a reading already waiting there is asked once, the
+// low queue's copy going with it, so that readings the poll queues low every
+// period do not pile up high behind an editor's read (a password, which may
+// repeat, joins all the same).
+TEST_F(Queues, ALowReadingJoinsTheHighQueueOnceWhereItAlreadyWaits) {
+    SerialClass& link = DeviceLinks[5];
+    for (int period = 0; period < 3; ++period) {
+        link.AddBufferLow(Command("PHR", TemplateType::Measurement));
+        link.AddBufferLow(Command("TMR", TemplateType::Measurement));
+        link.LowJoinsHigh(true);
+    }
+    EXPECT_EQ(QueueTexts(5, true), "PHR|TMR");
+    EXPECT_EQ(QueueTexts(5, false), "");
+    link.AddBufferLow(Command("GET01"));
+    link.LowJoinsHigh(false);
+    link.AddBufferLow(Command("GET01"));
+    link.LowJoinsHigh(false);
+    EXPECT_EQ(QueueTexts(5, true), "PHR|TMR|GET01");
+    link.AddBufferLow(Command("PWD0000", TemplateType::Password));
+    link.LowJoinsHigh(false);
+    link.AddBufferLow(Command("PWD0000", TemplateType::Password));
+    link.LowJoinsHigh(false);
+    EXPECT_EQ(QueueTexts(5, true), "PHR|TMR|GET01|PWD0000|PWD0000");
+}
+
 TEST_F(Queues, HighQueueRefusesDuplicatesExceptPasswordsAndTakesOverFromLow) {
     SerialClass& link = DeviceLinks[5];
     link.AddBufferLow(Command("GET01"));
