@@ -32,7 +32,11 @@
 //   each (or to the request that waited when it was read, as its own);
 // - a send shown lost by a later answer of its device gets no answer after
 //   it (the instrument answers in order: only a lone verdict may come later,
-//   and such a send stays owed it);
+//   and such a send stays owed it); an identification text an older
+//   identification send gave past its window, taken by a newer
+//   identification, shows none of the device's sends lost that went out
+//   after the one that gave it (identification texts are all alike: their
+//   answers, still to come, would be left to the device's next requests);
 // - an answer truly given by an owed send is taken (or counted, during a data
 //   request), unless the send is an identification and the answer a lone
 //   character (an identification owes only its text); for a text, and for
@@ -47,17 +51,30 @@
 // - while the line is not confused (every answer so far some send's one and
 //   only, within its window, in its instrument's order, no identification
 //   refused by a lone character, every answer of a request taken by it:
-//   see `confused_`), and no request waits: the owed sends cover every
-//   refusal and cancel still to come within its sender's window, one each
-//   (a send out before it comes that owes it until then), and an owed send
-//   holds the keys until each acknowledge still to come has come; and a
-//   refusal a data request takes as its own truly is its own. A line stays
-//   confused only until nothing is left that the answer may have shifted (the
-//   class owes and holds nothing and no open window's answer is still to
-//   come): it is judged in full from there on;
-// - no send is owed past its window (what is read may have come after the
-//   read before); whether an identification or a lone answer is owed agrees
-//   with the sends owed.
+//   see `confused_`), and no request waits: the owed sends and those held
+//   settled by another lone character cover every refusal and cancel still
+//   to come within its sender's window, one each (a send out before it
+//   comes that owes it until then), and an owed or held send holds the keys
+//   until each acknowledge still to come has come. A line stays confused
+//   only until nothing is left that the answer may have shifted (the class
+//   owes and holds nothing and no open window's answer is still to come): it
+//   is judged in full from there on;
+// - on every line, confused or not, a refusal stored as a data request's
+//   verdict is its own, unless one it heard was given by no send the class
+//   could place it against (a stray, a second answer, one past its
+//   sender's window, an identification's, one whose sender took another
+//   answer, was shown lost or was settled at the end of its own request),
+//   an answer no rule places came while it waited, or a send took another
+//   answer of its device since it went out (its answers may be shifted);
+// - a send is owed at least for its window as the link gave it, and no
+//   longer (what is read may have come after the read before); an
+//   identification send no longer than that and as much more as its device
+//   truly answered late past a window, by a text nothing took (as late as
+//   its true sender went out before it was read; as much as a lateness
+//   counts at most for a text no send the class still tracked gave): the
+//   class's own figure is not restated; whether an identification or a lone
+//   answer is owed agrees with the sends owed and held (a send held settled
+//   by a lone character owes one: its own may still come).
 // The lines come from fixed seeds; a failure gives the seed and the calls
 // made, in order, with what they returned and which sends they settled.
 #include <gtest/gtest.h>
@@ -206,9 +223,6 @@ struct SendRec {
     // owes it (an identification send of a device seen answering late may
     // be owed longer: Latest).
     int64_t owedFor = 0;
-    // Owed again after it took an identification text: the send it repeats
-    // (the same send on the line; its answers are that one's).
-    int againOf = -1;
     // Settled by a lone character its own request heard (that request's
     // refusal may have stood on it).
     bool byItsRequest = false;
@@ -262,7 +276,7 @@ struct Tally {
     int64_t strayLone = 0, strayTexts = 0, secondAnswers = 0, brokenOff = 0, binary = 0, forgetOther = 0,
             forgetOwn = 0, handOns = 0, settledByLone = 0, settledByLoneAsked = 0, settledByLoneSeen = 0, cleanLines = 0,
             loneHeldChecks = 0, confusedLines = 0, cleared = 0, judgedAfterConfusion = 0, heldBeforeOwed = 0,
-            lateIdentifications = 0;
+            lateIdentifications = 0, stands = 0, standsConfused = 0, standsOwn = 0, standsExcused = 0;
     void Add(const Tally& o) {
         for (int i = 0; i < kCalls; ++i) {
             made[i] += o.made[i];
@@ -287,6 +301,10 @@ struct Tally {
         judgedAfterConfusion += o.judgedAfterConfusion;
         heldBeforeOwed += o.heldBeforeOwed;
         lateIdentifications += o.lateIdentifications;
+        stands += o.stands;
+        standsConfused += o.standsConfused;
+        standsOwn += o.standsOwn;
+        standsExcused += o.standsExcused;
     }
 };
 
@@ -591,39 +609,6 @@ private:
         ceiling = std::min(std::max(ceiling, late), OwedSends::MaxShownLateMs);
     }
 
-    // The send, which took an identification text, is owed its own text
-    // again from now until at least `until`: a new record stands for it on
-    // the line from here (`owed`: already; else once the call that owes it
-    // is made), and the answers it has still to come are that record's.
-    int OwedAgain(int s, int64_t until, bool owed = true) {
-        SendRec again;
-        again.device = S(s).device;
-        again.kind = S(s).kind;
-        again.identification = S(s).identification;
-        again.request = S(s).request;
-        again.sentAt = S(s).sentAt;
-        again.until = until;
-        again.owedFor = S(s).owedFor;
-        again.wasOwed = owed;
-        again.state = owed ? State::Owed : State::NotYet;
-        again.againOf = s;
-        if (sends_.size() == sends_.capacity()) Fail("more sends than the judge keeps");
-        const int copy = static_cast<int>(sends_.size());
-        std::vector<int> kept;
-        for (int a : S(s).answers) {
-            if (A(a).read) {
-                kept.push_back(a);
-                continue;
-            }
-            A(a).origin = copy;
-            again.answers.push_back(a);
-        }
-        S(s).answers = kept;
-        sends_.push_back(again);
-        Note("  " + Describe(copy) + " is owed its own text again (send #" + std::to_string(s) + ")");
-        return copy;
-    }
-
     // The latest the class may keep the send owed: its window as the link
     // gave it, an identification send's as much longer as its device truly
     // answered late.
@@ -854,6 +839,7 @@ private:
             // An identification text an older identification send of the
             // device gave past its window is judged below; any other answer
             // of another send shifts the device's answers.
+            if (identificationText && LateIdentification(a) && S(x.origin).sentAt < S(first).sentAt) ++tally_.lateIdentifications;
             if (x.origin < 0 || (S(x.origin).request != id && !(identificationText && LateIdentification(a)))) {
                 confused_ = true;
                 x.unplaced = true;
@@ -862,27 +848,15 @@ private:
             // The link asks whether an older identification send may have
             // given an identification text, before its older sends are
             // shown in or lost.
+            // Such a text shows none of the device's older sends lost.
             const bool olderMay = identificationText && owed_.MayBeOlderIdentification(c, S(first).sentAt, now_);
-            if (x.tagged) {
+            if (x.tagged && !olderMay) {
                 const bool lmc = Dev(c).loneMayCome;
                 Do(Call::AnsweredInOrder, c, -1, [&] {
                     owed_.AnsweredInOrder(c, lmc);
                     return false;
                 }, {}, a);
             }
-            if (olderMay && ok_) {
-                // Owed its own text again for its window: nothing of the
-                // device goes out meanwhile.
-                const int64_t until = now_ + WindowOf(c, r.kind);
-                const int again = OwedAgain(first, until, false);
-                const int64_t sentAt = S(first).sentAt;
-                const bool loneWithoutAddress = !rs232_ && Dev(c).loneMayCome;
-                Do(Call::Owe, 0, -1, [&] {
-                    owed_.OweIdentificationAgain(c, TypeOf(r.kind), sentAt, until, loneWithoutAddress);
-                    return false;
-                }, {again});
-            }
-            if (identificationText && ok_) JudgeIdentificationHeld(a, first);
             return true;
         }
         if (!Do(Call::TakeSettled, 0, a, [&] { return owed_.TakeSettled(heard, now_); })) NothingTook(a);
@@ -941,11 +915,10 @@ private:
             const int by = y.takenAgainst >= 0 ? y.takenAgainst
                            : y.ownOf >= 0      ? requests_[static_cast<size_t>(y.ownOf)].sends.front()
                                                : -1;
-            // Identification texts are all alike: which of two
-            // identification sends took which shows no order.
-            if (x.identification && a.looks == Looks::ModelText && y.looks == Looks::ModelText && by >= 0 &&
-                S(by).identification)
-                continue;
+            // Identification texts are all alike: one an identification send
+            // took shows no order (an older identification send may have
+            // given it, and it then shows none of the device's sends lost).
+            if (y.looks == Looks::ModelText && by >= 0 && S(by).identification) continue;
             if (by >= 0 && S(by).sentAt > x.sentAt) return true;
         }
         return false;
@@ -973,41 +946,31 @@ private:
     }
 
     // An identification text an older identification send of its device
-    // gave past that send's window, taken by a newer identification send
-    // (owed, or the request on the line) whose own text is still to come:
-    // identification texts are all alike, and taken as the newer send's
-    // answer the text would put the device's link in step while that send's
-    // own is still to come, to be taken by the device's next command. The
-    // device still owes an identification text after it (nothing of it goes
-    // out, its link is not taken in step) until the line shows which send
-    // gave it; but where the text came more than a lateness counts at most
-    // after its send, or the device's link started again since that send
-    // went out.
-    void JudgeIdentificationHeld(int a, int taker) {
-        if (a < 0 || taker < 0 || !ok_) return;
+    // gave past that send's window (identification texts are all alike),
+    // taken by a newer send as its own: it shows none of the device's sends
+    // lost that went out after the send that gave it, for their answers come
+    // after it; but where the text came more than a lateness counts at most
+    // after its send, the device's link started again since that send went
+    // out, or a stray text or a second answer of the device was read since
+    // (it may have been taken as any of its identification sends').
+    bool ShowsNothingLost(int a, const SendRec& lost) const {
+        if (a < 0 || !LateIdentification(a)) return false;
         const Answer& x = A(a);
-        if (!LateIdentification(a)) return;
+        // Taken by an identification (a device information's or a special
+        // command's text may name the model as well: nothing tells them
+        // apart).
+        const bool byIdentification =
+            (x.takenAgainst >= 0 && S(x.takenAgainst).identification) ||
+            (x.ownOf >= 0 && (requests_[static_cast<size_t>(x.ownOf)].probe ||
+                              requests_[static_cast<size_t>(x.ownOf)].kind == Kind::Identification));
+        if (!byIdentification) return false;
         const SendRec& gave = S(x.origin);
-        const SendRec& took = S(taker);
-        if (gave.device != took.device || gave.sentAt >= took.sentAt) return;
-        int own = Pending(took);
-        for (const SendRec& y : sends_)
-            if (own < 0 && y.againOf == taker) own = Pending(y);
-        if (own < 0 || A(own).looks != Looks::ModelText) return;
-        if (x.readAt - gave.sentAt > OwedSends::MaxShownLateMs || Dev(gave.device).forgotAt > gave.sentAt) return;
-        // A stray text or a second answer of the device read since may have
-        // been taken as any of its identification sends' (they are all
-        // alike).
+        if (gave.device != lost.device || gave.sentAt >= lost.sentAt) return false;
+        if (x.readAt - gave.sentAt > OwedSends::MaxShownLateMs || Dev(gave.device).forgotAt > gave.sentAt) return false;
         for (const Answer& y : answers_)
             if (y.delivered && y.tagged && y.device == gave.device && (y.origin < 0 || y.second) && y.readAt > gave.sentAt)
-                return;
-        // A send that took an answer another gave may have shown that send
-        // lost (the device answers in order).
-        if (Dev(gave.device).shiftedAt > gave.sentAt) return;
-        ++tally_.lateIdentifications;
-        if (owed_.OwesIdentification(took.device, now_)) return;
-        Fail(Show(a) + " was taken by " + Describe(taker) + ", and device " + std::to_string(took.device) +
-             " owes no identification text after it, though that send's own " + Show(own) + " is still to come");
+                return false;
+        return true;
     }
 
     // Whether the answer as read can be no send's that the line still tracks.
@@ -1016,9 +979,9 @@ private:
         const SendRec& x = S(a.origin);
         if (x.identification && a.looks == Looks::Lone) return true;
         // An identification text past its send's window is judged on its own
-        // (JudgeIdentificationHeld): the device's identification texts are
-        // all alike, and the class holds the device where it may be taken
-        // by a newer identification send.
+        // (ShowsNothingLost): the device's identification texts are all
+        // alike, and one taken by a newer identification send shows none of
+        // the device's sends after the one that gave it lost.
         const bool lateIdentification = x.identification && a.looks == Looks::ModelText && x.state == State::Expired;
         if (x.state == State::Forgotten || x.state == State::Lost) return true;
         if (!lateIdentification && (x.state == State::Expired || !Alike(x, a))) return true;
@@ -1227,7 +1190,11 @@ private:
         const int pending = Pending(x);
         if (pending < 0 || cause < 0) return;
         const Answer& c = A(cause);
-        if (c.origin < 0 || c.second || S(c.origin).sentAt <= x.sentAt) return;
+        // An older identification's text past its window, taken by a newer
+        // send, shows nothing lost: the send's own answer, still to come,
+        // would be left to the device's next request.
+        const bool older = ShowsNothingLost(cause, x);
+        if (!older && (c.origin < 0 || c.second || S(c.origin).sentAt <= x.sentAt)) return;
         Fail(Describe(s) + " was taken as lost by " + Show(cause) + ", though its own " + Show(pending) + " is still to come");
     }
 
@@ -1262,8 +1229,7 @@ private:
         const bool result = f();
         Note(callText + " -> " + (result ? "true" : "false"));
         // An identification text taken: the identification send that took it
-        // (the class hands its text over for that send, once), which may be
-        // owed its own text again.
+        // (the class hands its text over for that send, once).
         int identifiedBy = -1;
         if ((call == Call::Take || call == Call::TakeSettled) && result && A(answer).tagged &&
             A(answer).looks == Looks::ModelText)
@@ -1306,7 +1272,8 @@ private:
         for (int s : after) {
             const SendRec& x = S(s);
             if (isIn[static_cast<size_t>(s)]) {
-                if (s != identifiedBy && Latest(x) <= earliestAfter) Fail(Describe(s) + " is still owed after its window ended");
+                if (s == identifiedBy) Fail(Describe(s) + " took " + Show(answer) + " and is still owed");
+                if (Latest(x) <= earliestAfter) Fail(Describe(s) + " is still owed after its window ended");
                 continue;
             }
             if (std::find(oweing.begin(), oweing.end(), s) != oweing.end() && x.until > earliestAfter) {
@@ -1337,13 +1304,7 @@ private:
         }
         JudgeCall(call, device, answer, result, gone, cause, joined, left, heldBefore, identifiedBy);
         if (!ok_) return result;
-        if (identifiedBy >= 0 && isIn[static_cast<size_t>(identifiedBy)]) {
-            // Taken and owed its own text again: the text may have been an
-            // older identification send's.
-            OwedAgain(identifiedBy, now_ + S(identifiedBy).owedFor);
-        }
-        JudgeIdentificationHeld(answer, identifiedBy);
-        if (!ok_) return result;
+
         tally_.made[static_cast<int>(call)]++;
         tally_.returnedTrue[static_cast<int>(call)] += result ? 1 : 0;
         tally_.settled[static_cast<int>(call)] += static_cast<int64_t>(gone.size());
@@ -1507,8 +1468,7 @@ private:
             return;
         }
         // With an address: the newest of its device's sends that left took
-        // it, or the identification send the text is handed over for (owed
-        // its own again, it may not have left).
+        // it, or the identification send the text is handed over for.
         int taker = identifiedBy;
         for (int s : rest) {
             if (S(s).device != x.device) {
@@ -1543,8 +1503,9 @@ private:
         }
         if (!ok_) return;
         // An identification text taken by another identification send shifts
-        // nothing (they are all alike: JudgeIdentificationHeld).
+        // nothing (they are all alike: ShowsNothingLost).
         const bool alike = x.origin >= 0 && x.looks == Looks::ModelText && S(x.origin).identification && S(taker).identification;
+        if (alike && LateIdentification(a) && S(x.origin).sentAt < S(taker).sentAt) ++tally_.lateIdentifications;
         if (x.origin != taker && !alike) Dev(x.device).shiftedAt = now_;
         // The answer of a request still waiting, taken by an owed send alike:
         // the request goes on without it, and that send's own answer is left.
@@ -1589,7 +1550,7 @@ private:
         const Answer& x = A(a);
         if (x.origin < 0 || x.second || x.ownOf >= 0) return;
         const SendRec& s = S(x.origin);
-        if (s.state != State::Settled || s.how != How::Lone || s.gaveSince || !Alike(s, x)) return;
+        if (s.state != State::Settled || s.how != How::Lone || s.gaveSince || s.shownLost || !Alike(s, x)) return;
         if (S(x.origin).until <= x.readBefore && !held[static_cast<size_t>(x.origin)]) return;
         if (confused_ || OutOfOrder(s) || Dev(s.device).shiftedAt >= s.leftAt) return;
         Fail("TakeSettled of " + Show(a) + " took nothing, though its sender is held settled by a lone character");
@@ -1610,10 +1571,15 @@ private:
     // one another send gave.
     void StandsAsItsOwn(int id, char refusal) {
         const Request& r = requests_[static_cast<size_t>(id)];
+        ++tally_.stands;
+        tally_.standsConfused += confused_ ? 1 : 0;
         for (const Answer& x : answers_)
             if (x.request == id && x.lone == refusal && x.origin >= 0 &&
-                std::find(r.sends.begin(), r.sends.end(), x.origin) != r.sends.end())
+                std::find(r.sends.begin(), r.sends.end(), x.origin) != r.sends.end()) {
+                ++tally_.standsOwn;
                 return;
+            }
+        ++tally_.standsExcused;
         // On any line, confused or not: it stands where one of the refusals
         // heard during the request is one no rule can place (every refusal
         // heard given by a send the class could place it against, none of
@@ -1630,6 +1596,7 @@ private:
         // place of one the request heard.
         for (const Answer& x : answers_)
             if (x.delivered && x.unplaced && !r.sends.empty() && x.readAt >= S(r.sends.front()).sentAt) return;
+        --tally_.standsExcused;
         std::string heard;
         for (size_t a = 0; a < answers_.size(); ++a)
             if (answers_[a].request == id) {
@@ -1849,7 +1816,11 @@ TEST(OwedSendsProperty, GeneratedLinesKeepTheInvariant) {
               << " times one that must be held, " << tally.loneHeldChecks
               << " lone answers still to come while no request waited on a line not confused\n"
               << "confused: " << tally.confusedLines << " lines, judged in full again " << tally.cleared << " times, "
-              << tally.judgedAfterConfusion << " calls judged in full after that\n";
+              << tally.judgedAfterConfusion << " calls judged in full after that\n"
+              << "judged on every line: " << tally.lateIdentifications
+              << " identification texts an older identification send gave past its window taken by a newer one; "
+              << tally.stands << " refusals stored as a request's verdict (" << tally.standsConfused << " on a confused line), "
+              << tally.standsOwn << " of them its own, " << tally.standsExcused << " beside an answer no rule places\n";
 }
 
 }  // namespace

@@ -159,6 +159,34 @@ TEST(OwedSendsCases, SecondOpenWayATextIsItsDevicesOldestSendsThoughALoneCharact
     EXPECT_EQ(owed.OwedFrom(2, 0, 8400), 1) << "device 2's reading owes its answer";
 }
 
+// Device 1's readings X (sent at 100 ms) and Y (300 ms) owe their answers
+// until 6 and 8 s. A refusal without an address comes at 1 s (a stray: no
+// send gave it) and settles X, whose window ends first. X's own text comes at
+// 2 s: either X, held settled, gave it (and the refusal, another's, goes on
+// to Y, the one owed send out then), or Y gave it; either way Y's window is
+// left the one guarded, and of sends that leave the same guarded the oldest
+// gave it (the device answers in order): X, and Y is held settled by the
+// refusal, its own answer still to come. Y's own refusal, heard at 7 s in
+// device 2's reading, after X's window, is one Y may have given: not device
+// 2's. (Taken by Y, the text left X held only until 6 s, and Y's refusal
+// stood as device 2's verdict.)
+TEST(OwedSendsCases, SecondOpenWayOfSendsLeavingTheSameGuardedTheOldestGaveTheText) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Measurement, false, {100}, 6000);
+    owed.Owe(1, TemplateType::Measurement, false, {300}, 8000);
+    owed.Looked(1000);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 1000));
+    ASSERT_EQ(owed.SettledByLoneFrom(1, 0, 1000), 1) << "X, whose window ends first";
+    owed.Looked(2000);
+    ASSERT_TRUE(owed.TakeLate(Text(1, "7.00N", false), 2000));
+    EXPECT_EQ(owed.SettledByLoneFrom(1, 300, 2000), 1) << "Y held settled by the refusal";
+    EXPECT_EQ(owed.OwedFrom(1, 0, 2000), 0);
+    owed.Looked(6980);
+    owed.Looked(7000);
+    EXPECT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 7000)) << "Y may have given it";
+    EXPECT_EQ(owed.Uncovered(2), 0) << "not device 2's";
+}
+
 // Device 1's identification A (sent at 0) owes its text until 4 s and gets
 // none in its window. Its identification B (4.2 s) takes an identification
 // text at 4.6 s: identification texts are all alike, and A, lapsed only
@@ -544,140 +572,6 @@ TEST(OwedSendsCases, ARefusalHandedOnMovesAlongTheSendsSettledByLaterOnes) {
     owed.Looked(9700);
     EXPECT_TRUE(owed.Count(4, Lone(AnswerCode::Refused), 9700)) << "a send held settled may have given it";
     EXPECT_EQ(owed.Uncovered(4), 0);
-}
-
-// Device 1's identification I0 goes out at 1 s and owes its text until 9 s,
-// when its window ends without it. Its probe P goes at 9.2 s and owes its
-// text until 17.2 s. A text comes at 12 s: P's, or I0's from a device later
-// than its windows (identification texts are all alike). It is handed over
-// for P, and P owes its own text again for its window from then (until 20 s):
-// nothing of the device goes out meanwhile. Then either P's own text comes
-// in that window, and the device owes nothing more; or the window passes
-// quiet, and I0 is taken as lost: a text taken by the device's next
-// identification is that send's own. An older send that went out more than
-// the most a lateness counts before the text was heard holds nothing.
-TEST(OwedSendsCases, AnIdentificationTextAnOlderIdentificationMayHaveGivenHoldsItsDeviceForTheTakersWindow) {
-    const auto lapsed = [](OwedSends& owed, int64_t sentAt) {
-        owed.Owe(1, TemplateType::Identification, true, {sentAt}, sentAt + 8000);
-        owed.Looked(sentAt + 8100);
-        owed.Looked(sentAt + 8120);
-        ASSERT_FALSE(owed.OwesIdentification(1, sentAt + 8120)) << "I0's window is over";
-    };
-    std::string text;
-    int64_t heardAt = 0;
-    {
-        SCOPED_TRACE("the probe's own text comes in its window");
-        OwedSends owed;
-        lapsed(owed, 1000);
-        owed.Owe(1, TemplateType::Identification, true, {9200}, 17200);
-        owed.Looked(12000);
-        EXPECT_TRUE(owed.MayBeOlderIdentification(1, 9200, 12000));
-        ASSERT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 12000));
-        EXPECT_TRUE(owed.TakeIdentified(1, 9200, text, heardAt)) << "handed over for P";
-        EXPECT_TRUE(owed.OwesIdentification(1, 12000)) << "P owes its own text again";
-        owed.Looked(19900);
-        EXPECT_TRUE(owed.OwesIdentification(1, 19900));
-        ASSERT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 19900)) << "P's own";
-        EXPECT_FALSE(owed.OwesIdentification(1, 19900));
-    }
-    {
-        SCOPED_TRACE("the probe's window passes quiet");
-        OwedSends owed;
-        lapsed(owed, 1000);
-        owed.Owe(1, TemplateType::Identification, true, {9200}, 17200);
-        owed.Looked(12000);
-        ASSERT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 12000));
-        owed.Looked(20100);
-        owed.Looked(20120);
-        EXPECT_FALSE(owed.OwesIdentification(1, 20120)) << "quiet for P's window";
-        owed.Owe(1, TemplateType::Identification, true, {20200}, 28200);
-        EXPECT_FALSE(owed.MayBeOlderIdentification(1, 20200, 21000)) << "I0 taken as lost";
-        owed.Looked(21000);
-        ASSERT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 21000));
-        EXPECT_FALSE(owed.OwesIdentification(1, 21000)) << "the next identification's own";
-    }
-    {
-        SCOPED_TRACE("the older send went out more than a lateness counts before");
-        OwedSends owed;
-        lapsed(owed, 1000);
-        owed.Owe(1, TemplateType::Identification, true, {60000}, 68000);
-        owed.Looked(62000);
-        EXPECT_FALSE(owed.MayBeOlderIdentification(1, 60000, 62000));
-        ASSERT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 62000));
-        EXPECT_FALSE(owed.OwesIdentification(1, 62000));
-    }
-}
-
-// Device 1's identification I1 (sent at 1 s) owes its text until 9 s, I2
-// (9.1 s) until 17.1 s; both windows end without it. Its probe P goes at
-// 17.3 s and owes its text until 25.3 s. A text at 19 s is taken as P's
-// answer, and P owes its own again. A second text at 19.5 s may be I2's as
-// well as P's own (the first may have been I1's): P's own may still come,
-// and the device still owes an identification text. (The first take showed
-// I1 and I2 in or lost, and the second text was taken as P's own: the
-// device's link in step while P's own text was still to come.)
-TEST(OwedSendsCases, AnIdentificationTextTwoOlderIdentificationsMayHaveGivenLeavesItsDeviceOwingTheTakersOwn) {
-    OwedSends owed;
-    owed.Owe(1, TemplateType::Identification, true, {1000}, 9000);
-    owed.Looked(9100);
-    owed.Owe(1, TemplateType::Identification, true, {9100}, 17100);
-    owed.Looked(17200);
-    owed.Looked(17220);
-    ASSERT_FALSE(owed.OwesIdentification(1, 17220));
-    owed.Owe(1, TemplateType::Identification, true, {17300}, 25300);
-    owed.Looked(19000);
-    ASSERT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 19000));
-    ASSERT_TRUE(owed.OwesIdentification(1, 19000));
-    owed.Looked(19500);
-    ASSERT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 19500));
-    EXPECT_TRUE(owed.OwesIdentification(1, 19500)) << "P's own text may still come";
-}
-
-// Device 1, 10 s late. Its identification I1 (sent at 1 s) owes its text
-// until 9 s, when its window ends without it; its probe P goes at 9.1 s and
-// owes its text until 17.1 s. I1's text comes at 11 s and is taken as P's
-// answer; P owes its own again (until 19 s). P's own text, as late as I1's,
-// comes at 19.1 s: it is P's, and taken against it. (P was owed again for
-// its window from the text it took, shorter than the time between the two
-// sends: the window passed quiet, I1 was taken as lost, and P's own text was
-// taken by nothing, to be taken by the device's next identification.)
-TEST(OwedSendsCases, AnIdentificationOwedAgainWaitsAsLongAsItsOlderSendWentBeforeIt) {
-    OwedSends owed;
-    owed.Owe(1, TemplateType::Identification, true, {1000}, 9000);
-    owed.Looked(9100);
-    owed.Looked(9120);
-    owed.Owe(1, TemplateType::Identification, true, {9100}, 17100);
-    owed.Looked(11000);
-    ASSERT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 11000));
-    ASSERT_TRUE(owed.OwesIdentification(1, 11000));
-    owed.Looked(19080);
-    owed.Looked(19100);
-    EXPECT_TRUE(owed.OwesIdentification(1, 19100)) << "P's own text, as late as I1's, may still come";
-    EXPECT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 19100)) << "P's own";
-}
-
-// Device 1's identification I0 (sent at 100 ms) ends its window at 8.1 s
-// without its text. Its identification of the queue goes at 8.3 and 10.3 s
-// (I1a, I1b), each owing its text until 18.3 s. I0's text at 12 s is taken
-// as I1a's, which owes its own again. A text at 13 s is then the oldest owed
-// send's, I1a's (the device answers in order): I1b owes its own still.
-// (I1a, owed again, stood behind I1b: I1b took the text, and I1a, older,
-// stayed owed and took I1b's own text after it.)
-TEST(OwedSendsCases, AnIdentificationOwedAgainIsItsDevicesOldestOwedSend) {
-    OwedSends owed;
-    owed.Owe(1, TemplateType::Identification, true, {100}, 8100);
-    owed.Looked(8200);
-    owed.Looked(8220);
-    owed.Owe(1, TemplateType::Identification, true, {8300, 10300}, 18300);
-    owed.Looked(12000);
-    ASSERT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 12000));
-    ASSERT_EQ(owed.OwedFrom(1, 8300, 12000), 2) << "I1a owed again, and I1b";
-    owed.Looked(13000);
-    ASSERT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 13000));
-    EXPECT_EQ(owed.OwedFrom(1, 10300, 13000), 1) << "I1b owes its own text still";
-    std::string text;
-    int64_t heardAt = 0;
-    EXPECT_FALSE(owed.TakeIdentified(1, 10300, text, heardAt)) << "no text handed over for I1b";
 }
 
 // Device 1's reading (sent at 100 ms) owes its answer until 9 s. Device 2's
