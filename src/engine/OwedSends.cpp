@@ -345,7 +345,7 @@ bool OwedSends::HeldMayHaveGiven(const Lone& lone) {
     // Each held send may give one answer of its own: one it may have given
     // is claimed for the request that heard it, until that request ends.
     for (Send& s : settledLone_)
-        if (!s.ownChar && s.claimedBy == 0 && s.device != lone.counter && s.sentAt < lone.heardAt && TakesLone(s, lone.answer)) {
+        if (!s.ownChar && s.claimedBy == 0 && s.sentAt < lone.heardAt && TakesLone(s, lone.answer)) {
             s.claimedBy = lone.counter;
             return true;
         }

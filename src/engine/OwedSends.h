@@ -329,12 +329,13 @@ private:
     // another answer, or is no longer owed for another reason than its
     // window).
     void CountAgain(const Send& send);
-    // A send of another device held settled by a lone character may have
-    // given this one: out when it was heard, its lone answers without an
-    // address, owing such an answer, the character that settled it not one
-    // its own request proved its own, and not claimed yet by another
-    // refusal the same request heard (each gives one answer). It is claimed
-    // for the request until the request ends.
+    // A send held settled by a lone character may have given this one (of
+    // any device, the request's own too: its device answers in order, and
+    // that send's answer comes before the request's): out when it was heard,
+    // its lone answers without an address, owing such an answer, the
+    // character that settled it not one its own request proved its own, and
+    // not claimed yet by another refusal the same request heard (each gives
+    // one answer). It is claimed for the request until the request ends.
     bool HeldMayHaveGiven(const Lone& lone);
     // A lone character handed on (its send gave another answer): taken
     // against an owed send that was out when it was heard, else against a

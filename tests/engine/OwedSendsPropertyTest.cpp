@@ -32,7 +32,11 @@
 //   each (or to the request that waited when it was read, as its own);
 // - a send shown lost by a later answer of its device gets no answer after
 //   it (the instrument answers in order: only a lone verdict may come later,
-//   and such a send stays owed it);
+//   and such a send stays owed it); an identification text an older
+//   identification send gave past its window, taken by a newer
+//   identification, shows none of the device's sends lost that went out
+//   after the one that gave it (identification texts are all alike: their
+//   answers, still to come, would be left to the device's next requests);
 // - an answer truly given by an owed send is taken (or counted, during a data
 //   request), unless the send is an identification and the answer a lone
 //   character (an identification owes only its text); for a text, and for
@@ -47,17 +51,30 @@
 // - while the line is not confused (every answer so far some send's one and
 //   only, within its window, in its instrument's order, no identification
 //   refused by a lone character, every answer of a request taken by it:
-//   see `confused_`), and no request waits: the owed sends cover every
-//   refusal and cancel still to come within its sender's window, one each
-//   (a send out before it comes that owes it until then), and an owed send
-//   holds the keys until each acknowledge still to come has come; and a
-//   refusal a data request takes as its own truly is its own. A line stays
-//   confused only until nothing is left that the answer may have shifted (the
-//   class owes and holds nothing and no open window's answer is still to
-//   come): it is judged in full from there on;
-// - no send is owed past its window (what is read may have come after the
-//   read before); whether an identification or a lone answer is owed agrees
-//   with the sends owed.
+//   see `confused_`), and no request waits: the owed sends and those held
+//   settled by another lone character cover every refusal and cancel still
+//   to come within its sender's window, one each (a send out before it
+//   comes that owes it until then), and an owed or held send holds the keys
+//   until each acknowledge still to come has come. A line stays confused
+//   only until nothing is left that the answer may have shifted (the class
+//   owes and holds nothing and no open window's answer is still to come): it
+//   is judged in full from there on;
+// - on every line, confused or not, a refusal stored as a data request's
+//   verdict is its own, unless one it heard was given by no send the class
+//   could place it against (a stray, a second answer, one past its
+//   sender's window, an identification's, one whose sender took another
+//   answer, was shown lost or was settled at the end of its own request),
+//   an answer no rule places came while it waited, or a send took another
+//   answer of its device since it went out (its answers may be shifted);
+// - a send is owed at least for its window as the link gave it, and no
+//   longer (what is read may have come after the read before); an
+//   identification send no longer than that and as much more as its device
+//   truly answered late past a window, by a text nothing took (as late as
+//   its true sender went out before it was read; as much as a lateness
+//   counts at most for a text no send the class still tracked gave): the
+//   class's own figure is not restated; whether an identification or a lone
+//   answer is owed agrees with the sends owed and held (a send held settled
+//   by a lone character owes one: its own may still come).
 // The lines come from fixed seeds; a failure gives the seed and the calls
 // made, in order, with what they returned and which sends they settled.
 #include <gtest/gtest.h>
@@ -169,9 +186,12 @@ struct Answer {
     bool unplaced = false;  // when given to the owed sends, no send the line tracks can have given it
     int justifies = -1;     // the settled send it is matched to
     int absorbedBy = -1;    // the send it is accounted to (one answer a send; -2 - r: request r's own)
+    // Counted during a request, its true sender could be placed: see Placeable.
+    bool placeable = false;
 };
 
 enum class State { NotYet, Owed, Expired, Forgotten, Lost, Settled };
+const char* const kStateNames[] = {"not owed yet", "owed", "past its window", "forgotten", "shown lost", "settled"};
 // How a settled send was settled: by a text (or a lone character with its
 // address), by a lone character without one (held apart while its window
 // lasts), or either (a text nothing else took, or a lone character handed on).
@@ -199,8 +219,13 @@ struct SendRec {
     int64_t leftAt = 0;
     int matched = -1;           // the answer that justifies its settling
     int absorbs = -1;           // the answer accounted to it
-    int64_t owedFor = 0;        // its window as first owed, from its send
-    bool showedLate = false;    // its window ended, and a text nothing took showed it (or a later send) given since
+    // Its window as the link gave it, from its send: the least the class
+    // owes it (an identification send of a device seen answering late may
+    // be owed longer: Latest).
+    int64_t owedFor = 0;
+    // Settled by a lone character its own request heard (that request's
+    // refusal may have stood on it).
+    bool byItsRequest = false;
 };
 
 struct Request {
@@ -226,6 +251,14 @@ struct Device {
     bool tardy = false;          // a late answer comes in the last third of its send's window
     int timeoutScale = 100;      // percent
     int64_t lastArrival = 0;     // its instrument answers in order
+    // How much longer than its windows the class may keep the device's
+    // identification sends owed: how late past a window the device truly
+    // answered, by a text that nothing took (as late as its true sender went
+    // out before it was read); for a text no send the class still tracked
+    // gave (a stray, a second answer, one whose sender took another answer
+    // or was shown lost), as much as a lateness counts at most.
+    int64_t lateCeiling = 0;
+    int64_t forgotAt = -1;       // when its link last started again
     // When an owed send last took an answer of the device that another of
     // its sends gave (alike: the device's answers may be shifted since).
     int64_t shiftedAt = -1;
@@ -242,7 +275,8 @@ struct Tally {
     int64_t made[kCalls] = {}, settled[kCalls] = {}, returnedTrue[kCalls] = {};
     int64_t strayLone = 0, strayTexts = 0, secondAnswers = 0, brokenOff = 0, binary = 0, forgetOther = 0,
             forgetOwn = 0, handOns = 0, settledByLone = 0, settledByLoneAsked = 0, settledByLoneSeen = 0, cleanLines = 0,
-            loneHeldChecks = 0, confusedLines = 0, cleared = 0, judgedAfterConfusion = 0, heldBeforeOwed = 0;
+            loneHeldChecks = 0, confusedLines = 0, cleared = 0, judgedAfterConfusion = 0, heldBeforeOwed = 0,
+            lateIdentifications = 0, stands = 0, standsConfused = 0, standsOwn = 0, standsExcused = 0;
     void Add(const Tally& o) {
         for (int i = 0; i < kCalls; ++i) {
             made[i] += o.made[i];
@@ -266,6 +300,11 @@ struct Tally {
         cleared += o.cleared;
         judgedAfterConfusion += o.judgedAfterConfusion;
         heldBeforeOwed += o.heldBeforeOwed;
+        lateIdentifications += o.lateIdentifications;
+        stands += o.stands;
+        standsConfused += o.standsConfused;
+        standsOwn += o.standsOwn;
+        standsExcused += o.standsExcused;
     }
 };
 
@@ -283,6 +322,9 @@ public:
         tally_.cleanLines += clean_ ? 1 : 0;
         const int devices = rs232_ ? 1 : rng_.Between(2, 4);
         devices_.assign(static_cast<size_t>(devices) + 1, Device{});
+        // The judge keeps references into the sends across calls that add
+        // one (a send owed again): a line has a few hundred at most.
+        sends_.reserve(4096);
         for (int d = 1; d <= devices; ++d) {
             Device& dev = devices_[static_cast<size_t>(d)];
             dev.maxAttempt = rng_.Between(1, 4);
@@ -358,8 +400,6 @@ private:
     std::vector<int> onTheWay_;       // answers not read yet
     std::vector<int> pool_;           // answers given to the owed sends
     int64_t now_ = 0, lastRead_ = 0, prevRead_ = 0;
-    // How late past their windows each device has shown its answers come.
-    std::map<int, int64_t> shownLate_;
     int64_t delivered_ = 0;           // answers given to the owed sends so far
     int waitingRequest_ = -1;         // the request waiting for its answer, -1 none
 
@@ -552,33 +592,29 @@ private:
         A(a).dataOfTheLine = false;
         const OwedSends::Heard heard = HeardOf(a, linkDevice);
         if (Do(Call::Take, 0, a, [&] { return owed_.Take(heard, now_); })) return;
-        if (!Do(Call::TakeSettled, 0, a, [&] { return owed_.TakeSettled(heard, now_); })) ShowsLate(a);
+        if (!Do(Call::TakeSettled, 0, a, [&] { return owed_.TakeSettled(heard, now_); })) NothingTook(a);
     }
 
-    // A text of a device that nothing took came after its sender's window:
-    // the device has shown it answers at least as late as it came after the
-    // latest of its sends whose window ended that can have given it (that
-    // one and its older ones given or lost since), and its identification
-    // sends are owed that much longer than their windows from then on.
-    void ShowsLate(int a) {
+    // A text of a device that nothing took: past its true sender's window,
+    // the device truly answers that late (from its sender's send to its
+    // read); given by no send the class still tracked, it shows the class
+    // nothing it can tell from a late answer, and the class may count it as
+    // late as a lateness counts at most.
+    void NothingTook(int a) {
         const Answer& x = A(a);
         if (!x.tagged || x.looks == Looks::Lone) return;
-        int gave = -1;
-        for (size_t s = 0; s < sends_.size(); ++s) {
-            const SendRec& y = sends_[s];
-            if (y.device != x.device || y.state != State::Expired || y.showedLate || y.sentAt >= now_) continue;
-            if (!Gives(y.kind, y.identification, x.looks, x.lone) || AnsweredAfter(y, x)) continue;
-            if (gave < 0 || y.sentAt >= S(gave).sentAt) gave = static_cast<int>(s);
-        }
-        if (gave < 0) return;
-        const int64_t late = std::min(now_ - S(gave).sentAt, OwedSends::MaxShownLateMs);
-        for (SendRec& y : sends_)
-            if (y.device == x.device && y.state == State::Expired && y.sentAt <= S(gave).sentAt) y.showedLate = true;
-        if (late <= shownLate_[x.device]) return;
-        shownLate_[x.device] = late;
-        for (SendRec& y : sends_)
-            if (y.device == x.device && y.identification && y.state == State::Owed)
-                y.until = std::max(y.until, y.sentAt + y.owedFor + late);
+        const bool past = x.origin >= 0 && !x.second && S(x.origin).state == State::Expired;
+        const int64_t late = past ? x.readAt - S(x.origin).sentAt : OwedSends::MaxShownLateMs;
+        int64_t& ceiling = Dev(x.device).lateCeiling;
+        ceiling = std::min(std::max(ceiling, late), OwedSends::MaxShownLateMs);
+    }
+
+    // The latest the class may keep the send owed: its window as the link
+    // gave it, an identification send's as much longer as its device truly
+    // answered late.
+    int64_t Latest(const SendRec& x) const {
+        if (!x.identification || x.until == INT64_MAX) return x.until;
+        return x.until + Dev(x.device).lateCeiling;
     }
 
     void Idle(int64_t ms) {
@@ -599,9 +635,8 @@ private:
             owed_.Forget(d);
             return false;
         });
-        shownLate_[d] = 0;
-        for (SendRec& y : sends_)
-            if (y.device == d) y.showedLate = true;
+        Dev(d).lateCeiling = 0;
+        Dev(d).forgotAt = now_;
     }
 
     // ---- A request on the line ----
@@ -649,9 +684,7 @@ private:
             for (size_t i = from; i < own().sends.size(); ++i) {
                 const int s = own().sends[i];
                 S(s).owedFor = until - S(s).sentAt;
-                // A device that showed answers later than its windows: its
-                // identification sends owed that much longer.
-                S(s).until = identification ? until + shownLate_[c] : until;
+                S(s).until = until;
                 times.push_back(S(s).sentAt);
                 which.push_back(s);
             }
@@ -754,10 +787,10 @@ private:
                     Settle(c, -1, 0);
                     return;
                 }
-                if (refusal.empty() && owed_.Uncovered(c) > 0 && heardLone.find_first_not_of(heardLone[0]) == std::string::npos) {
+                if (refusal.empty() && owed_.Uncovered(c) > 0 && heardLone.find_first_not_of(heardLone[0]) == std::string::npos)
                     refusal = heardLone.substr(0, 1);
-                    StandsAsItsOwn(id, refusal[0]);
-                }
+                // A refusal that stands is stored as the request's verdict.
+                if (!refusal.empty()) StandsAsItsOwn(id, refusal[0]);
                 if (static_cast<int>(own().sends.size()) < allowed && refusal.empty()) break;
                 // Ended refused or unanswered: every send owed.
                 owe(0, now_ + WindowOf(c, r.kind));
@@ -791,10 +824,7 @@ private:
             x.request = id;
             const OwedSends::Heard heard = HeardOf(a, c);
             const bool counted = Do(Call::Count, c, a, [&] { return owed_.Count(c, heard, now_); });
-            if (!counted && refusal.empty()) {
-                refusal = std::string(1, x.lone);
-                StandsAsItsOwn(id, x.lone);
-            }
+            if (!counted && refusal.empty()) refusal = std::string(1, x.lone);
             return false;
         }
         x.dataOfTheLine = ofKind && !lone && AsksForData(r.kind);
@@ -804,9 +834,23 @@ private:
         if (ofKind && fits) {
             // The request's own: its first send's (any later one owes its own).
             x.ownOf = id;
-            if (x.origin < 0 || S(x.origin).request != id) confused_ = true;
-            Settled(r.sends.front(), How::Text);
-            if (x.tagged) {
+            const int first = r.sends.front();
+            const bool identificationText = (r.probe || r.kind == Kind::Identification) && x.looks == Looks::ModelText;
+            // An identification text an older identification send of the
+            // device gave past its window is judged below; any other answer
+            // of another send shifts the device's answers.
+            if (identificationText && LateIdentification(a) && S(x.origin).sentAt < S(first).sentAt) ++tally_.lateIdentifications;
+            if (x.origin < 0 || (S(x.origin).request != id && !(identificationText && LateIdentification(a)))) {
+                confused_ = true;
+                x.unplaced = true;
+            }
+            Settled(first, How::Text);
+            // The link asks whether an older identification send may have
+            // given an identification text, before its older sends are
+            // shown in or lost.
+            // Such a text shows none of the device's older sends lost.
+            const bool olderMay = identificationText && owed_.MayBeOlderIdentification(c, S(first).sentAt, now_);
+            if (x.tagged && !olderMay) {
                 const bool lmc = Dev(c).loneMayCome;
                 Do(Call::AnsweredInOrder, c, -1, [&] {
                     owed_.AnsweredInOrder(c, lmc);
@@ -815,7 +859,7 @@ private:
             }
             return true;
         }
-        if (!Do(Call::TakeSettled, 0, a, [&] { return owed_.TakeSettled(heard, now_); })) ShowsLate(a);
+        if (!Do(Call::TakeSettled, 0, a, [&] { return owed_.TakeSettled(heard, now_); })) NothingTook(a);
         return false;
     }
 
@@ -855,7 +899,7 @@ private:
     // answer, and it asks for data when the link read a text as data of the
     // request on the line's kind.
     bool Alike(const SendRec& x, const Answer& a) const {
-        if (!a.read || x.sentAt >= a.readAt || x.until <= a.readBefore) return false;
+        if (!a.read || x.sentAt >= a.readAt || Latest(x) <= a.readBefore) return false;
         if (a.tagged && a.device != x.device) return false;
         if (a.dataOfTheLine && !AsksForData(x.kind)) return false;
         if (!Gives(x.kind, x.identification, a.looks, a.lone)) return false;
@@ -871,6 +915,10 @@ private:
             const int by = y.takenAgainst >= 0 ? y.takenAgainst
                            : y.ownOf >= 0      ? requests_[static_cast<size_t>(y.ownOf)].sends.front()
                                                : -1;
+            // Identification texts are all alike: one an identification send
+            // took shows no order (an older identification send may have
+            // given it, and it then shows none of the device's sends lost).
+            if (y.looks == Looks::ModelText && by >= 0 && S(by).identification) continue;
             if (by >= 0 && S(by).sentAt > x.sentAt) return true;
         }
         return false;
@@ -890,12 +938,53 @@ private:
         }
         return false;
     }
+    // An identification text an identification send gave past its window.
+    bool LateIdentification(int a) const {
+        const Answer& x = A(a);
+        return x.origin >= 0 && !x.second && x.looks == Looks::ModelText && S(x.origin).identification &&
+               S(x.origin).state == State::Expired;
+    }
+
+    // An identification text an older identification send of its device
+    // gave past that send's window (identification texts are all alike),
+    // taken by a newer send as its own: it shows none of the device's sends
+    // lost that went out after the send that gave it, for their answers come
+    // after it; but where the text came more than a lateness counts at most
+    // after its send, the device's link started again since that send went
+    // out, or a stray text or a second answer of the device was read since
+    // (it may have been taken as any of its identification sends').
+    bool ShowsNothingLost(int a, const SendRec& lost) const {
+        if (a < 0 || !LateIdentification(a)) return false;
+        const Answer& x = A(a);
+        // Taken by an identification (a device information's or a special
+        // command's text may name the model as well: nothing tells them
+        // apart).
+        const bool byIdentification =
+            (x.takenAgainst >= 0 && S(x.takenAgainst).identification) ||
+            (x.ownOf >= 0 && (requests_[static_cast<size_t>(x.ownOf)].probe ||
+                              requests_[static_cast<size_t>(x.ownOf)].kind == Kind::Identification));
+        if (!byIdentification) return false;
+        const SendRec& gave = S(x.origin);
+        if (gave.device != lost.device || gave.sentAt >= lost.sentAt) return false;
+        if (x.readAt - gave.sentAt > OwedSends::MaxShownLateMs || Dev(gave.device).forgotAt > gave.sentAt) return false;
+        for (const Answer& y : answers_)
+            if (y.delivered && y.tagged && y.device == gave.device && (y.origin < 0 || y.second) && y.readAt > gave.sentAt)
+                return false;
+        return true;
+    }
+
     // Whether the answer as read can be no send's that the line still tracks.
     bool Unplaced(const Answer& a) const {
         if (a.origin < 0 || a.second) return true;
         const SendRec& x = S(a.origin);
         if (x.identification && a.looks == Looks::Lone) return true;
-        if (x.state == State::Expired || x.state == State::Forgotten || x.state == State::Lost || !Alike(x, a)) return true;
+        // An identification text past its send's window is judged on its own
+        // (ShowsNothingLost): the device's identification texts are all
+        // alike, and one taken by a newer identification send shows none of
+        // the device's sends after the one that gave it lost.
+        const bool lateIdentification = x.identification && a.looks == Looks::ModelText && x.state == State::Expired;
+        if (x.state == State::Forgotten || x.state == State::Lost) return true;
+        if (!lateIdentification && (x.state == State::Expired || !Alike(x, a))) return true;
         for (const SendRec& older : sends_)
             if (older.device == x.device && older.sentAt < x.sentAt && Pending(older) >= 0) return true;
         return false;
@@ -961,7 +1050,7 @@ private:
     std::vector<bool> ObserveHeld() {
         std::vector<int> candidates;
         for (size_t s = 0; s < sends_.size(); ++s)
-            if (sends_[s].wasOwed && sends_[s].until > EarliestNow()) candidates.push_back(static_cast<int>(s));
+            if (sends_[s].wasOwed && Latest(sends_[s]) > EarliestNow()) candidates.push_back(static_cast<int>(s));
         return Tell(candidates, [&](int d, int64_t from) { return owed_.SettledByLoneFrom(d, from, now_); },
                     "holds settled by a lone character");
     }
@@ -1101,7 +1190,11 @@ private:
         const int pending = Pending(x);
         if (pending < 0 || cause < 0) return;
         const Answer& c = A(cause);
-        if (c.origin < 0 || c.second || S(c.origin).sentAt <= x.sentAt) return;
+        // An older identification's text past its window, taken by a newer
+        // send, shows nothing lost: the send's own answer, still to come,
+        // would be left to the device's next request.
+        const bool older = ShowsNothingLost(cause, x);
+        if (!older && (c.origin < 0 || c.second || S(c.origin).sentAt <= x.sentAt)) return;
         Fail(Describe(s) + " was taken as lost by " + Show(cause) + ", though its own " + Show(pending) + " is still to come");
     }
 
@@ -1135,6 +1228,18 @@ private:
         if (trace_) callText = Text(call, device, answer);
         const bool result = f();
         Note(callText + " -> " + (result ? "true" : "false"));
+        // An identification text taken: the identification send that took it
+        // (the class hands its text over for that send, once).
+        int identifiedBy = -1;
+        if ((call == Call::Take || call == Call::TakeSettled) && result && A(answer).tagged &&
+            A(answer).looks == Looks::ModelText)
+            for (int s : before) {
+                std::string text;
+                int64_t heardAt = 0;
+                if (S(s).identification && S(s).device == A(answer).device &&
+                    owed_.TakeIdentified(S(s).device, S(s).sentAt, text, heardAt))
+                    identifiedBy = s;
+            }
         if (trace_ && !oweing.empty()) {
             std::string owes = "  owes until " + std::to_string(S(oweing.front()).until) + ":";
             for (int s : oweing) owes += " #" + std::to_string(s);
@@ -1154,20 +1259,31 @@ private:
         std::vector<int> joined, left;
         for (size_t s = 0; s < sends_.size(); ++s) {
             if (heldAfter[s] && !heldBefore[s]) joined.push_back(static_cast<int>(s));
-            if (heldBefore[s] && !heldAfter[s] && sends_[s].until > earliestAfter) left.push_back(static_cast<int>(s));
+            // Past its window as the link gave it, an identification send
+            // held may have been kept longer: it left then by the end of
+            // its window, unless a text of its device was taken.
+            const bool textOfIt = (call == Call::Take || call == Call::TakeSettled) && A(answer).tagged &&
+                                  A(answer).device == sends_[s].device;
+            if (heldBefore[s] && !heldAfter[s] && Latest(sends_[s]) > earliestAfter &&
+                (sends_[s].until > earliestAfter || textOfIt))
+                left.push_back(static_cast<int>(s));
         }
         std::vector<int> gone;
         for (int s : after) {
             const SendRec& x = S(s);
             if (isIn[static_cast<size_t>(s)]) {
-                if (x.until <= earliestAfter) Fail(Describe(s) + " is still owed after its window ended");
+                if (s == identifiedBy) Fail(Describe(s) + " took " + Show(answer) + " and is still owed");
+                if (Latest(x) <= earliestAfter) Fail(Describe(s) + " is still owed after its window ended");
                 continue;
             }
             if (std::find(oweing.begin(), oweing.end(), s) != oweing.end() && x.until > earliestAfter) {
                 Fail(Describe(s) + " was owed and is not");
                 return result;
             }
-            if (x.until <= earliestAfter) S(s).state = State::Expired;
+            // Past its window as the link gave it, an identification send may
+            // have been kept longer: it left then by the end of its window,
+            // unless it took the text.
+            if (s != identifiedBy && (Latest(x) <= earliestAfter || x.until <= earliestAfter)) S(s).state = State::Expired;
             else gone.push_back(s);
         }
         if (!ok_) return result;
@@ -1186,19 +1302,23 @@ private:
             for (int s : left) out += " #" + std::to_string(s);
             Note(out);
         }
-        JudgeCall(call, device, answer, result, gone, cause, joined, left, heldBefore);
+        JudgeCall(call, device, answer, result, gone, cause, joined, left, heldBefore, identifiedBy);
         if (!ok_) return result;
+
         tally_.made[static_cast<int>(call)]++;
         tally_.returnedTrue[static_cast<int>(call)] += result ? 1 : 0;
         tally_.settled[static_cast<int>(call)] += static_cast<int64_t>(gone.size());
         CheckAccounted();
         if (!ok_) return result;
-        CheckSettledApart(heldAfter);
+        // The sends owed again since stand beside those asked of.
+        std::vector<bool> held = heldAfter;
+        held.resize(sends_.size(), false);
+        CheckSettledApart(held);
         if (!ok_) return result;
         if (!confused_ && clearedAt_ >= 0) ++tally_.judgedAfterConfusion;
         ClearedWhenQuiet();
-        if (!confused_ && !waiting_) CheckLoneAnswersCovered(heldAfter);
-        CheckQueries();
+        if (!confused_ && !waiting_) CheckLoneAnswersCovered(held);
+        CheckQueries(held);
         return result;
     }
 
@@ -1206,7 +1326,8 @@ private:
     // settled by a lone character (`joined`) or no longer holds so (`left`),
     // and what it did with its answer.
     void JudgeCall(Call call, int device, int answer, bool result, const std::vector<int>& gone, int cause,
-                   const std::vector<int>& joined, const std::vector<int>& left, const std::vector<bool>& heldBefore) {
+                   const std::vector<int>& joined, const std::vector<int>& left, const std::vector<bool>& heldBefore,
+                   int identifiedBy) {
         // Only an answer taken, a device's answer on the line or its link
         // started again lets a send out of those held apart; only a lone
         // character sets one apart, and only one that was owed.
@@ -1251,10 +1372,13 @@ private:
             case Call::Owe:
             case Call::Count:
                 if (!gone.empty()) Fail(Describe(gone.front()) + " left owed, though nothing was taken");
-                if (call == Call::Count) CheckCounted(answer, result);
+                if (call == Call::Count) {
+                    A(answer).placeable = Placeable(answer, device, heldBefore);
+                    CheckCounted(answer, result);
+                }
                 return;
             case Call::Take:
-            case Call::TakeSettled: JudgeTaken(call, answer, result, gone, joined, left, heldBefore); return;
+            case Call::TakeSettled: JudgeTaken(call, answer, result, gone, joined, left, heldBefore, identifiedBy); return;
             case Call::SettleCounted:
             case Call::SettleHeard:
             case Call::SettleAnswered:
@@ -1262,9 +1386,31 @@ private:
                     if (std::find(joined.begin(), joined.end(), s) == joined.end())
                         Fail(Describe(s) + " was settled by a lone character, but is not held apart");
                     Settled(s, How::Lone);
+                    // A request's own send, settled by a character its own
+                    // request heard, which may have stood as its answer.
+                    if (S(s).device == device) S(s).byItsRequest = true;
                 }
                 return;
         }
+    }
+
+    // Whether the lone answer, counted during a request of `counter`, was
+    // given by a send the class could place it against when it was heard:
+    // one owed it, or one held settled by another lone character (`held`,
+    // as the class told before the call) whose own answer it may be, which
+    // its own request did not settle. Not so: a stray, a second answer, one
+    // past its sender's window, an identification's (an identification
+    // send owes only its text), one whose sender took another answer, was
+    // shown lost or was settled at the end of its own request (a character
+    // that request heard may have stood as its answer).
+    bool Placeable(int a, int counter, const std::vector<bool>& held) const {
+        const Answer& x = A(a);
+        if (x.origin < 0 || x.second) return false;
+        const SendRec& s = S(x.origin);
+        if (s.identification || !Alike(s, x)) return false;
+        if (s.state == State::Owed) return true;
+        (void)counter;
+        return held[static_cast<size_t>(x.origin)] && !s.byItsRequest && !s.gaveSince && !s.shownLost;
     }
 
     // What Take or TakeSettled did with its answer, told by the sends that
@@ -1274,14 +1420,14 @@ private:
     // with an address shows its device's older sends lost, and no send
     // of another device.
     void JudgeTaken(Call call, int a, bool result, const std::vector<int>& gone, const std::vector<int>& joined,
-                    const std::vector<int>& left, const std::vector<bool>& heldBefore) {
+                    const std::vector<int>& left, const std::vector<bool>& heldBefore, int identifiedBy) {
         const Answer& x = A(a);
         const std::string name = std::string(kCallNames[static_cast<int>(call)]) + " of " + Show(a);
         if (!result) {
             if (!gone.empty()) Fail(name + " took nothing but settled " + Describe(gone.front()));
             else if (!left.empty()) Fail(name + " took nothing but let go of " + Describe(left.front()));
             else if (call == Call::Take) CheckTaken(a);
-            else CheckTakenBySettled(a);
+            else CheckTakenBySettled(a, heldBefore);
             return;
         }
         // What left but the send a lone character settled: the send that took
@@ -1321,15 +1467,21 @@ private:
             for (int s : joined) Settled(s, How::Lone);
             return;
         }
-        // With an address: the newest of its device's sends that left took it.
-        int taker = -1;
+        // With an address: the newest of its device's sends that left took
+        // it, or the identification send the text is handed over for.
+        int taker = identifiedBy;
         for (int s : rest) {
             if (S(s).device != x.device) {
                 Fail(name + " settled another device's " + Describe(s));
                 return;
             }
-            if (taker < 0 || S(s).sentAt > S(taker).sentAt) taker = s;
+            if (identifiedBy < 0 && (taker < 0 || S(s).sentAt > S(taker).sentAt)) taker = s;
         }
+        for (int s : rest)
+            if (taker >= 0 && s != taker && S(s).sentAt > S(taker).sentAt) {
+                Fail(name + " took it against " + Describe(taker) + ", but showed lost the newer " + Describe(s));
+                return;
+            }
         if (taker < 0) {
             Fail(name + " took it, but no send of its device is settled");
             return;
@@ -1350,11 +1502,22 @@ private:
             else Lost(s, a);
         }
         if (!ok_) return;
-        if (x.origin != taker) Dev(x.device).shiftedAt = now_;
+        // An identification text taken by another identification send shifts
+        // nothing (they are all alike: ShowsNothingLost).
+        const bool alike = x.origin >= 0 && x.looks == Looks::ModelText && S(x.origin).identification && S(taker).identification;
+        if (alike && LateIdentification(a) && S(x.origin).sentAt < S(taker).sentAt) ++tally_.lateIdentifications;
+        if (x.origin != taker && !alike) Dev(x.device).shiftedAt = now_;
         // The answer of a request still waiting, taken by an owed send alike:
         // the request goes on without it, and that send's own answer is left.
         if (x.origin >= 0 && x.origin != taker && S(x.origin).state == State::NotYet) confused_ = true;
         A(a).takenAgainst = taker;
+        // An identification text past its send's window taken by a send that
+        // asks for no identification (a device information, a special
+        // command: their texts may name the model) is no rule's to place.
+        if (LateIdentification(a) && !S(taker).identification) {
+            confused_ = true;
+            A(a).unplaced = true;
+        }
         if (held) {
             ++tally_.handOns;
             tally_.heldBeforeOwed += call == Call::Take ? 1 : 0;
@@ -1380,12 +1543,15 @@ private:
     }
 
     // An answer that no owed send or settled send took: none truly gave it
-    // that is held settled by a lone character and could give it.
-    void CheckTakenBySettled(int a) {
+    // that is held settled by a lone character (`held`, as the class told
+    // before the call: an identification send's window may have been kept
+    // longer than the link gave it) and could give it.
+    void CheckTakenBySettled(int a, const std::vector<bool>& held) {
         const Answer& x = A(a);
         if (x.origin < 0 || x.second || x.ownOf >= 0) return;
         const SendRec& s = S(x.origin);
-        if (s.state != State::Settled || s.how != How::Lone || s.gaveSince || !Alike(s, x)) return;
+        if (s.state != State::Settled || s.how != How::Lone || s.gaveSince || s.shownLost || !Alike(s, x)) return;
+        if (S(x.origin).until <= x.readBefore && !held[static_cast<size_t>(x.origin)]) return;
         if (confused_ || OutOfOrder(s) || Dev(s.device).shiftedAt >= s.leftAt) return;
         Fail("TakeSettled of " + Show(a) + " took nothing, though its sender is held settled by a lone character");
     }
@@ -1400,18 +1566,46 @@ private:
         Fail("Count of " + Show(a) + " said no owed send can have given it, though its sender is owed");
     }
 
-    // Until the line is confused, a refusal a data request takes as its own
-    // truly is its own: the owed sends cover every one another send gave.
+    // A refusal a data request takes as its own truly is its own: the owed
+    // sends, and those held settled by another lone character, cover every
+    // one another send gave.
     void StandsAsItsOwn(int id, char refusal) {
-        if (confused_) return;
         const Request& r = requests_[static_cast<size_t>(id)];
+        ++tally_.stands;
+        tally_.standsConfused += confused_ ? 1 : 0;
         for (const Answer& x : answers_)
             if (x.request == id && x.lone == refusal && x.origin >= 0 &&
-                std::find(r.sends.begin(), r.sends.end(), x.origin) != r.sends.end())
+                std::find(r.sends.begin(), r.sends.end(), x.origin) != r.sends.end()) {
+                ++tally_.standsOwn;
                 return;
+            }
+        ++tally_.standsExcused;
+        // On any line, confused or not: it stands where one of the refusals
+        // heard during the request is one no rule can place (every refusal
+        // heard given by a send the class could place it against, none of
+        // the request's own, one stands: a verdict stored under another
+        // command).
+        for (const Answer& x : answers_)
+            if (x.request == id && !x.placeable) return;
+        // Nor where a send took another's answer of the request's device since
+        // it went out: the device's answers may be shifted (an owed send that
+        // took the request's own text is owed no refusal any more).
+        if (!r.sends.empty() && Dev(r.device).shiftedAt >= S(r.sends.front()).sentAt) return;
+        // Nor where an answer no rule places came while it waited (a stray,
+        // a second answer, one past its window...): it may have taken the
+        // place of one the request heard.
+        for (const Answer& x : answers_)
+            if (x.delivered && x.unplaced && !r.sends.empty() && x.readAt >= S(r.sends.front()).sentAt) return;
+        --tally_.standsExcused;
         std::string heard;
         for (size_t a = 0; a < answers_.size(); ++a)
-            if (answers_[a].request == id) heard += "\n    " + Show(static_cast<int>(a));
+            if (answers_[a].request == id) {
+                const Answer& y = answers_[a];
+                heard += "\n    " + Show(static_cast<int>(a));
+                if (y.origin >= 0)
+                    heard += std::string(", its sender ") + kStateNames[static_cast<int>(S(y.origin).state)] +
+                             (S(y.origin).device == r.device ? " (the request's device)" : "");
+            }
         Fail("device " + std::to_string(r.device) + "'s " + NameOf(r.kind) + " took a refusal as its own, though it gave none:" +
              heard);
     }
@@ -1471,7 +1665,11 @@ private:
             // It will carry its device's address on a line of one device or
             // from an instrument that answers in registers.
             const bool tagged = rs232_ || !Dev(y.instrument).loneMayCome;
-            if (tagged ? x.device != y.instrument : x.state != State::Owed) return false;
+            // One without an address: an owed send covers it, or one held
+            // settled by another lone character, which may have given it
+            // (not one its own request settled: that request's refusal may
+            // have stood on it).
+            if (tagged ? x.device != y.instrument : x.state != State::Owed && x.byItsRequest) return false;
             return x.sentAt < y.arrives && x.until >= y.arrives && Gives(x.kind, x.identification, Looks::Lone, y.lone);
         };
         std::vector<int> holder(sends_.size(), -1);
@@ -1491,7 +1689,7 @@ private:
             const Answer& y = A(a);
             if (y.lone == kAck && !rs232_ && Dev(y.instrument).loneMayCome) {
                 if (std::any_of(owed.begin(), owed.end(), [&](int o) {
-                        return S(o).state == State::Owed && !S(o).identification && S(o).until >= y.arrives;
+                        return !S(o).identification && S(o).until >= y.arrives;
                     }))
                     continue;
             } else {
@@ -1529,15 +1727,17 @@ private:
     }
 
     // Whether an identification or a lone answer is owed, and since when, as
-    // asked, agrees with the sends owed.
-    void CheckQueries() {
+    // asked, agrees with the sends owed and those held settled by a lone
+    // character (`held`: their own may still come; an identification send,
+    // owed only its text, owes none).
+    void CheckQueries(const std::vector<bool>& held) {
         const std::vector<int> owedNow = OwedNow();
         bool lone = false;
         int64_t newestLone = -1;
-        for (int s : owedNow)
-            if (!S(s).identification) {
+        for (size_t s = 0; s < sends_.size(); ++s)
+            if ((held[s] || sends_[s].state == State::Owed) && !sends_[s].identification) {
                 lone = true;
-                newestLone = std::max(newestLone, S(s).sentAt);
+                newestLone = std::max(newestLone, sends_[s].sentAt);
             }
         if (owed_.OwesLone(now_) != lone) Fail(std::string("OwesLone says ") + (lone ? "no" : "yes"));
         const int64_t since = rng_.Between(0, static_cast<int>(std::max<int64_t>(now_, 1)));
@@ -1616,7 +1816,11 @@ TEST(OwedSendsProperty, GeneratedLinesKeepTheInvariant) {
               << " times one that must be held, " << tally.loneHeldChecks
               << " lone answers still to come while no request waited on a line not confused\n"
               << "confused: " << tally.confusedLines << " lines, judged in full again " << tally.cleared << " times, "
-              << tally.judgedAfterConfusion << " calls judged in full after that\n";
+              << tally.judgedAfterConfusion << " calls judged in full after that\n"
+              << "judged on every line: " << tally.lateIdentifications
+              << " identification texts an older identification send gave past its window taken by a newer one; "
+              << tally.stands << " refusals stored as a request's verdict (" << tally.standsConfused << " on a confused line), "
+              << tally.standsOwn << " of them its own, " << tally.standsExcused << " beside an answer no rule places\n";
 }
 
 }  // namespace

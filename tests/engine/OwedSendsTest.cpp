@@ -159,6 +159,34 @@ TEST(OwedSendsCases, SecondOpenWayATextIsItsDevicesOldestSendsThoughALoneCharact
     EXPECT_EQ(owed.OwedFrom(2, 0, 8400), 1) << "device 2's reading owes its answer";
 }
 
+// Device 1's readings X (sent at 100 ms) and Y (300 ms) owe their answers
+// until 6 and 8 s. A refusal without an address comes at 1 s (a stray: no
+// send gave it) and settles X, whose window ends first. X's own text comes at
+// 2 s: either X, held settled, gave it (and the refusal, another's, goes on
+// to Y, the one owed send out then), or Y gave it; either way Y's window is
+// left the one guarded, and of sends that leave the same guarded the oldest
+// gave it (the device answers in order): X, and Y is held settled by the
+// refusal, its own answer still to come. Y's own refusal, heard at 7 s in
+// device 2's reading, after X's window, is one Y may have given: not device
+// 2's. (Taken by Y, the text left X held only until 6 s, and Y's refusal
+// stood as device 2's verdict.)
+TEST(OwedSendsCases, SecondOpenWayOfSendsLeavingTheSameGuardedTheOldestGaveTheText) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Measurement, false, {100}, 6000);
+    owed.Owe(1, TemplateType::Measurement, false, {300}, 8000);
+    owed.Looked(1000);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 1000));
+    ASSERT_EQ(owed.SettledByLoneFrom(1, 0, 1000), 1) << "X, whose window ends first";
+    owed.Looked(2000);
+    ASSERT_TRUE(owed.TakeLate(Text(1, "7.00N", false), 2000));
+    EXPECT_EQ(owed.SettledByLoneFrom(1, 300, 2000), 1) << "Y held settled by the refusal";
+    EXPECT_EQ(owed.OwedFrom(1, 0, 2000), 0);
+    owed.Looked(6980);
+    owed.Looked(7000);
+    EXPECT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 7000)) << "Y may have given it";
+    EXPECT_EQ(owed.Uncovered(2), 0) << "not device 2's";
+}
+
 // Device 1's identification A (sent at 0) owes its text until 4 s and gets
 // none in its window. Its identification B (4.2 s) takes an identification
 // text at 4.6 s: identification texts are all alike, and A, lapsed only
@@ -544,6 +572,51 @@ TEST(OwedSendsCases, ARefusalHandedOnMovesAlongTheSendsSettledByLaterOnes) {
     owed.Looked(9700);
     EXPECT_TRUE(owed.Count(4, Lone(AnswerCode::Refused), 9700)) << "a send held settled may have given it";
     EXPECT_EQ(owed.Uncovered(4), 0);
+}
+
+// Device 1's reading (sent at 100 ms) owes its answer until 9 s. Device 2's
+// identification on the line is refused with a lone character at 1 s,
+// counted against the reading, which is settled by it when the
+// identification ends unanswered. Device 1's own refusal comes at 3 s, in
+// the wait of device 1's next reading, when no owed send can have given it:
+// the reading held settled may have given it (its device answers in order,
+// and its own answer comes first), the character that settled it then device
+// 2's. Nothing on the line tells which: the refusal is not proven the new
+// reading's own. (A held send of the request's own device was left out:
+// the refusal stood as the new reading's verdict.)
+TEST(OwedSendsCases, ARefusalASendOfTheRequestsOwnDeviceHeldSettledMayHaveGivenIsNotItsOwn) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Measurement, false, {100}, 9000);
+    owed.Looked(1000);
+    ASSERT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 1000));
+    owed.SettleHeard(2, {500}, 0);
+    ASSERT_EQ(owed.SettledByLoneFrom(1, 0, 1500), 1) << "device 1's reading held settled";
+    owed.Looked(3000);
+    EXPECT_TRUE(owed.Count(1, Lone(AnswerCode::Refused), 3000)) << "not proven the new reading's own";
+    EXPECT_EQ(owed.Uncovered(1), 0);
+}
+
+// Device 4's key (sent at 32.4 s) is held settled by a lone character until
+// its window ends at 43 s; its binary read (36.3 s) owes its answer until
+// 46.4 s. Device 1's reading hears a refusal at 42.3 s (either can have
+// given it) and another at 44.8 s (only the binary read can: the key's window
+// is over). The first is the key's, whose window ends first, the second the
+// read's: neither is proven the reading's own. (Counted against the owed
+// read first, the first left the second to none once the key's window
+// ended, and it stood as the reading's verdict.)
+TEST(OwedSendsCases, ARefusalIsTheHeldSendsWhoseWindowEndsFirst) {
+    OwedSends owed;
+    owed.Owe(4, TemplateType::Key, false, {32434}, 42954);
+    owed.Looked(35194);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 35194));
+    ASSERT_EQ(owed.SettledByLoneFrom(4, 0, 35194), 1) << "the key held settled";
+    owed.Owe(4, TemplateType::LogPage, false, {36290}, 46391);
+    owed.Looked(42282);
+    ASSERT_TRUE(owed.Count(1, Lone(AnswerCode::Refused), 42282));
+    owed.Looked(44797);
+    owed.Looked(44817);
+    EXPECT_TRUE(owed.Count(1, Lone(AnswerCode::Refused), 44817));
+    EXPECT_EQ(owed.Uncovered(1), 0) << "each refusal is a send's that may have given it";
 }
 
 }  // namespace
