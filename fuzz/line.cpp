@@ -144,6 +144,18 @@
 //           second left its pH reading unanswered before (sent once a try);
 //           bit 6: poll rounds; bit 7: late ticks
 //   byte 1  the number of instruments (2..4), byte 2 the first bus address
+//   byte 3  the late devices: bit 0 the first, bit 1 the second (on RS-232
+//           the one), each answering every send as late as it is (2-60 s)
+//           with a wobble of its own on each send (up to 0.5 s either way,
+//           from the send's lateness byte); bit 2: the first of them is
+//           switched off for a while and on again; bit 3: they answer every
+//           send in full (else as the input says of each send, and in full
+//           once the bytes run out); bits 4-5: stray lone characters after a
+//           quarter to three quarters of the sends (not on RS-232); then a
+//           byte per late device, its lateness (below 160: 2000 + 25 x n ms,
+//           else 6000 + 570 x (n - 160) ms, at most 60 s), and for the one
+//           switched two: off from (x 2 s after the start, the byte mod 90)
+//           and for (5 s + x 2 s, the byte mod 64)
 //   with limits: per instrument its attempts (1..4), its commands a turn
 //           (1..8) and its access time (200..4000 ms), then a byte scaling the
 //           time-outs (50%..250%) and a byte for the baud rate
@@ -166,8 +178,10 @@
 //   part; bit 3 noise in front; bit 4 split in two on TCP, bits 5-7 the gap;
 //   bit 5 a verdict after the device's later answers) and the lateness
 //   (below 128: 20 + 8 x n ms, below 240: 1000 + 50 x (n - 128) ms, else
-//   7000 + 1500 x (n - 240) ms). When the bytes run out every send is
-//   answered after 40 ms.
+//   7000 + 1500 x (n - 240) ms). With strays a third byte follows: below
+//   64 x the stray setting a lone character (bits 0-1: 06h, 15h, 18h, 15h)
+//   comes 20 + 150 x (bits 2-5) ms after the send. When the bytes run out
+//   every send is answered after 40 ms (a late device's as late as it is).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -251,13 +265,28 @@ struct Send {
     bool Text() const { return !payload.empty() && !Lone(); }
 };
 
-// Bytes of an answer on their way: the send they answer, and whether they
-// complete the answer.
+// Bytes of an answer on their way: the send they answer (or the stray lone
+// character they are), whether they complete the answer, and when the answer
+// they belong to is on the line (its first piece to its last).
 struct Piece {
     std::string bytes;
     size_t send = 0;
     bool completes = false;
+    int64_t from = 0, to = 0;
+    bool stray = false;
 };
+
+// A lone character on the line that no send gave (an instrument of another
+// line, a glitch read as 06h, 15h or 18h): when it came, which one, and the
+// count of pieces on the line once it was there.
+struct Stray {
+    int64_t at = 0;
+    char c = 0;
+    size_t piece = 0;
+};
+// The answers heard are numbered by send; a stray by this and its number.
+constexpr size_t kStrayOrigin = size_t{1} << 30;
+bool IsStray(size_t origin) { return origin >= kStrayOrigin; }
 
 // A command by what it asks: its template, its command-table entry and the
 // value it carries (a set's). The queue keeps one of each (a password may
@@ -315,7 +344,6 @@ struct Model {
     std::multimap<int64_t, Piece> arrivals;
     std::map<int, int64_t> lastArrival;   // per device: answers come in order
     std::map<int, int> digits;            // per device: the one-digit settings it gave
-    std::map<size_t, std::pair<int64_t, int64_t>> spans;   // per send: its answer's first and last piece
     std::vector<int64_t> ticks;           // when the ticks ran
     std::vector<int64_t> reads;           // when the program read the line (ticks and the read notifier)
     int64_t tickLateMax = 0;
@@ -383,6 +411,27 @@ struct Model {
     // Per device the sends it answered with a whole text of its own address
     // (by send; each text's lateness is what the input made it).
     std::map<int, std::vector<size_t>> texts;
+    // The late devices: how late each answers every send (its own wobble on
+    // each send), whether they answer every send in full; the one switched
+    // off for a while (from, until: it answers nothing that would come
+    // then, nor any send that goes meanwhile) and on again as late as it was.
+    std::map<int, int64_t> lateness;
+    bool lateAnswerAll = false;
+    int switched = 0;
+    int64_t offFrom = 0, offUntil = 0;
+    // The stray lone characters: how often one follows a send (0 never, 1-3
+    // a quarter of the sends to three quarters), and those that came.
+    int strayDensity = 0;
+    std::vector<Stray> strays;
+    bool Off(int device, int64_t from, int64_t to) const {
+        return device == switched && from < offUntil && to >= offFrom;
+    }
+    // A lone character heard: its value and when it came, whether a send
+    // gave it or it is a stray.
+    char LoneOf(size_t origin) const { return IsStray(origin) ? strays[origin - kStrayOrigin].c : sends[origin].payload[0]; }
+    size_t PieceOf(size_t origin) const {
+        return IsStray(origin) ? strays[origin - kStrayOrigin].piece : sends[origin].answerPiece;
+    }
     bool Logs(int device) const { return samplePeriod.count(device) != 0; }
     void Disturb(int device, int64_t t) {
         if (!disturbedAt.count(device) || disturbedAt[device] > t) disturbedAt[device] = t;
@@ -787,11 +836,12 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
     const int64_t timeout = model->sends[static_cast<size_t>(own.back())].at + WaitOf(model->sends[static_cast<size_t>(own.back())]);
     const int64_t end = std::min(until, TickAtOrAfter(timeout + 1) + (texts ? kTick : 0));
     std::vector<Heard> all;
+    const auto heard = [&](size_t i) { return !model->taken.count(i) || (!texts && model->recordHeard.count(i)); };
+    for (size_t k = 0; k < model->strays.size(); ++k)
+        if (heard(kStrayOrigin + k)) all.push_back({model->strays[k].at, model->strays[k].c, kStrayOrigin + k});
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& s = model->sends[i];
-        if (s.Lone() && s.arrivedAt >= 0 &&
-            (!model->taken.count(i) || (!texts && model->recordHeard.count(i))))
-            all.push_back({s.arrivedAt, s.payload[0], i});
+        if (s.Lone() && s.arrivedAt >= 0 && heard(i)) all.push_back({s.arrivedAt, s.payload[0], i});
         if (s.Text() && s.arrivedAt >= 0 && s.arrivedAt <= end && s.first != first && !BrokenBySend(s) &&
             (texts || !model->takenText.count(i)))
             before.push_back({s.arrivedAt, 0, i, true});
@@ -800,7 +850,7 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
     for (const Heard& h : all) {
         // What was on the line before the frame went out (in its millisecond
         // too) waited in the input: the link drops it before the send.
-        if (h.at < head.at || (h.at == head.at && model->sends[h.origin].answerPiece <= head.piecesBefore)) {
+        if (h.at < head.at || (h.at == head.at && model->PieceOf(h.origin) <= head.piecesBefore)) {
             before.push_back(h);
             continue;
         }
@@ -825,11 +875,11 @@ void Take(size_t origin, int first, int64_t now) {
     model->taken.insert(origin);
     model->recordHeard.insert(origin);
     const size_t head = static_cast<size_t>(first);
-    const size_t send = model->sends[origin].first == first ? origin : head;
+    const size_t send = !IsStray(origin) && model->sends[origin].first == first ? origin : head;
     if (!model->settled.count(send) && send != head) model->strictSettled.insert(send);
     if (!model->settled.count(head) && send != head) model->generousSettled.insert(head);
     model->settled.insert(send);
-    model->recordAnswers.push_back({model->sends[origin].payload[0], model->sends[head].at, now});
+    model->recordAnswers.push_back({model->LoneOf(origin), model->sends[head].at, now});
 }
 
 // The first send of the command a record ends (-1: it never went out). An
@@ -981,6 +1031,36 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     Fail(what + ": not an answer the device gave to this command");
 }
 
+// The bus carries one answer at a time: an answer (of `gap` between its two
+// pieces when it is split) that would begin at `at` begins after every other
+// answer on the line then, and nothing of another comes between its pieces.
+int64_t BusFree(int64_t at, int64_t gap) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [when, piece] : model->arrivals) {
+            if ((at >= piece.from && at <= piece.to) || (when >= at && when <= at + gap)) {
+                at = std::max(when, piece.to) + 1;
+                moved = true;
+            }
+        }
+    }
+    return at;
+}
+
+// A stray lone character after the send just gone, where the input puts one
+// (never on RS-232, where every lone character is the one device's).
+void MaybeStray(const Send& s) {
+    if (model->strayDensity == 0 || model->link == 1 || behaviour->Empty()) return;
+    const uint8_t b = behaviour->Byte();
+    if ((b >> 6) >= model->strayDensity) return;
+    static const char kinds[] = {ACK, NAK, CAN, NAK};
+    const int64_t at = BusFree(s.at + 20 + 150 * ((b >> 2) & 15), 0);
+    model->strays.push_back({at, kinds[b & 3]});
+    Piece piece{std::string(1, kinds[b & 3]), model->strays.size() - 1, true, at, at};
+    piece.stray = true;
+    model->arrivals.emplace(at, piece);
+}
+
 // The instrument's behaviour for a send it just got.
 void Answer(Send& s) {
     const bool rest = behaviour->Empty();
@@ -993,6 +1073,14 @@ void Answer(Send& s) {
     if (answering) {
         b &= 8 | 16;
         late = std::min<int64_t>(20 + 8 * (l % 64), TimeoutOf(s.device, s.tpl) / 2);
+    }
+    // A late device answers every send as late as it is, each send with a
+    // wobble of its own (up to 0.5 s either way); in full where the input
+    // says so, and once the input's bytes run out.
+    const auto lateDevice = model->lateness.find(s.device);
+    if (lateDevice != model->lateness.end()) {
+        late = lateDevice->second + (rest ? 0 : (l % 101 - 50) * 10);
+        if (model->lateAnswerAll || rest) b &= 8 | 16;
     }
     if (model->link == 2) late += 150;
     std::string payload;
@@ -1036,29 +1124,20 @@ void Answer(Send& s) {
     const size_t index = model->sends.size() - 1;
     const bool split = model->link == 2 && (b & 16) && bytes.size() > 1;
     const int64_t gap = split ? 10 * ((b >> 5) + 1) : 0;
-    // The bus carries one answer at a time: nothing of another answer comes
-    // between the two pieces of a split one.
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const auto& [when, piece] : model->arrivals) {
-            const auto& [from, to] = model->spans[piece.send];
-            if ((at >= from && at <= to) || (when >= at && when <= at + gap)) {
-                at = std::max(when, to) + 1;
-                moved = true;
-            }
-        }
-    }
+    at = BusFree(at, gap);
     int64_t whole = at + gap;
+    // A device switched off answers nothing that would come while it is off,
+    // nor any send that goes meanwhile.
+    if (model->Off(s.device, s.at, whole)) return;
     // The bus carried another answer meanwhile, past this send's time-out:
     // the device no longer counts as answering from here.
     if (answering && whole >= s.at + TimeoutOf(s.device, s.tpl) - kTick) model->Disturb(s.device, s.at);
-    model->spans[index] = {at, whole};
     if (split) {
         const size_t cut = 1 + l % (bytes.size() - 1);
-        model->arrivals.emplace(at, Piece{bytes.substr(0, cut), index, false});
-        model->arrivals.emplace(whole, Piece{bytes.substr(cut), index, !part});
+        model->arrivals.emplace(at, Piece{bytes.substr(0, cut), index, false, at, whole});
+        model->arrivals.emplace(whole, Piece{bytes.substr(cut), index, !part, at, whole});
     } else {
-        model->arrivals.emplace(at, Piece{bytes, index, !part});
+        model->arrivals.emplace(at, Piece{bytes, index, !part, at, whole});
     }
     if (!s.outOfOrder) model->lastArrival[s.device] = std::max(model->lastArrival[s.device], whole);
     s.startedAt = at;
@@ -1115,6 +1194,9 @@ bool LoneOwed(int64_t t, const Send** which = nullptr) {
     }
     if (open.empty()) return false;
     std::vector<Heard> heard;
+    for (size_t k = 0; k < model->strays.size(); ++k)
+        if (model->strays[k].at <= t && !model->taken.count(kStrayOrigin + k))
+            heard.push_back({model->strays[k].at, model->strays[k].c, kStrayOrigin + k});
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& p = model->sends[i];
         if (p.Lone() && p.Arrived(t) && !model->taken.count(i)) heard.push_back({p.arrivedAt, p.payload[0], i});
@@ -1196,6 +1278,14 @@ bool OnLineBefore(const Send& o, const Send& f) {
     return o.arrivedAt >= 0 && o.answerPiece > 0 && o.answerPiece <= f.piecesBefore;
 }
 
+// The stray lone characters on the line after the frame `from` went out and
+// before the frame f (the link may take each for an answer of its own).
+int StraysBetween(const Send& from, const Send& f) {
+    int n = 0;
+    for (const Stray& k : model->strays) n += k.piece > from.piecesBefore && k.piece <= f.piecesBefore ? 1 : 0;
+    return n;
+}
+
 // One command on the line at a time: the frame f of a new command goes out
 // only once the command before it ended (its record, or a probe's
 // identification text), no send of it is within its time-out while the
@@ -1217,6 +1307,7 @@ void OneOnTheLine(const Send& f) {
             text = text || o.tpl == kIdentify;
         }
     }
+    in += StraysBetween(head, f);
     const bool ended = head.recorded || (head.tpl == kIdentify && text);
     const std::string what = "device " + std::to_string(f.device) + " " + f.text + " sent at " + std::to_string(f.at) +
                              " while " + Describe(head) + " (" + std::to_string(sent) + " sends, time-out at " +
@@ -1321,6 +1412,7 @@ void OnFrame(const std::string& frame, int64_t now) {
             int in = 0;
             for (const Send& o : model->sends)
                 if (o.Lone() && OnLineBefore(o, s) && o.answerPiece > password.piecesBefore) ++in;
+            in += StraysBetween(password, s);
             if (in < sent)
                 Fail("device " + std::to_string(device) + " " + body + " sent at " + std::to_string(now) + " after its password (" +
                      std::to_string(sent) + " sends from " + std::to_string(password.at) + ") with " + std::to_string(in) +
@@ -1355,6 +1447,7 @@ void OnFrame(const std::string& frame, int64_t now) {
     model->sends.push_back(s);
     if (debug) std::fprintf(stderr, "%lld: sent %s%s\n", static_cast<long long>(now), Shown(frame).c_str(), again ? " again" : "");
     Answer(model->sends.back());
+    MaybeStray(model->sends.back());
 }
 
 // The program keeps its own bound on the turns (no device passed over twice
@@ -1681,6 +1774,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int others = static_cast<int>(in.Pick(3));
     const int count = m.link == 1 ? 1 : 2 + others;
     const int firstAddress = 1 + static_cast<int>(in.Pick(27));
+    // The late devices: the first, the second or both (on RS-232 the one),
+    // one of them switched off and on, whether they answer every send, the
+    // strays.
+    const uint8_t lateHead = in.Byte();
+    for (int d = 1; d <= 2; ++d)
+        if (lateHead & d) m.lateness[std::min(d, count)] = 0;
+    for (auto& [d, ms] : m.lateness) {
+        const uint8_t n = in.Byte();
+        ms = n < 160 ? 2000 + 25 * n : std::min(60000, 6000 + 570 * (n - 160));
+    }
+    m.lateAnswerAll = (lateHead & 8) != 0;
+    if ((lateHead & 4) && !m.lateness.empty()) {
+        m.switched = m.lateness.begin()->first;
+        m.offFrom = Clock().TickMs() + 2000 * (in.Byte() % 90);
+        m.offUntil = m.offFrom + 5000 + 2000 * (in.Byte() % 64);
+    }
+    m.strayDensity = (lateHead >> 4) & 3;
     CommMode = m.link == 1 ? CommModes::RS232 : m.link == 2 ? CommModes::Gprs : CommModes::RS485;
     Comm::RegisterLink({"fuzz", [] { return true; }, [] {
                             auto l = std::make_unique<HarnessLink>();
@@ -1780,7 +1890,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     for (auto it = m.answering.begin(); it != m.answering.end();)
-        it = m.Logs(*it) ? std::next(it) : m.answering.erase(it);
+        it = m.Logs(*it) && !m.lateness.count(*it) ? std::next(it) : m.answering.erase(it);
 
     if (debug) {
         std::fprintf(stderr, "link %d, notifier %d, %ld baud, ticks late every %d by %lld ms\n", m.link, m.notifier ? 1 : 0,
@@ -1792,8 +1902,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          r.phOnce ? ", pH once" : "");
             if (m.polled) std::fprintf(stderr, ", polled every %d s", m.pollPeriod[d]);
             if (m.Logs(d)) std::fprintf(stderr, ", a sample every %d s%s", m.samplePeriod[d], m.answering.count(d) ? ", answering" : "");
+            if (m.lateness.count(d))
+                std::fprintf(stderr, ", %lld ms late%s", static_cast<long long>(m.lateness[d]), m.lateAnswerAll ? ", answering every send" : "");
+            if (d == m.switched)
+                std::fprintf(stderr, ", off from %lld to %lld", static_cast<long long>(m.offFrom), static_cast<long long>(m.offUntil));
             std::fprintf(stderr, "\n");
         }
+        if (m.strayDensity > 0) std::fprintf(stderr, "strays after %d of 4 sends\n", m.strayDensity);
     }
     std::vector<Queued> script;
     const size_t commands = 1 + in.Pick(10);
@@ -1850,7 +1965,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             line->pending += piece.bytes;
             ++m.pieces;
             m.pieceTimes.push_back(now);
-            if (piece.completes) m.sends[piece.send].answerPiece = m.pieces;
+            if (piece.stray) m.strays[piece.send].piece = m.pieces;
+            else if (piece.completes) m.sends[piece.send].answerPiece = m.pieces;
             if (debug) std::fprintf(stderr, "%lld: arrives %s\n", static_cast<long long>(now), Shown(piece.bytes).c_str());
             if (m.notifier) {
                 m.reads.push_back(now);

@@ -161,7 +161,12 @@ def workbooks(program_folder):
 # ---------------------------------------------------------------- line
 # Header: link (0 RS-485, 1 RS-232, 2 TCP; 4 limits from the input, 8 the read
 # notifier, 16 the first device sends once, 32 the second's pH sent once, 64
-# poll rounds, 128 late ticks), instruments - 2, first address - 1, [limits:
+# poll rounds, 128 late ticks), instruments - 2, first address - 1, the late
+# devices (LATE_FIRST, LATE_SECOND, SWITCHED: the first late one switched off
+# and on, ALL_ANSWERED: they answer every send, STRAYS x 1..3: a stray lone
+# character after a quarter to three quarters of the sends; then a byte per
+# late device, its lateness (late_device_ms), and with SWITCHED two: off from
+# (x 2 s after the start) and for (5 s + x 2 s)), [limits:
 # per instrument attempts - 1, commands a turn - 1, (access ms - 200) / 200;
 # then the time-outs' scale - 50 (%) and the baud rate's index], [poll rounds:
 # per instrument its period - 1 (s)], [late ticks: every n - 1, (ms / 20) -
@@ -178,6 +183,7 @@ def workbooks(program_folder):
 # turns its logging on, and a byte follows: its log period - 1 (s, 0..15), 16
 # when it answers every send within its time-out (ANSWERING).
 ANSWER, FOREIGN, LONE, REFUSE, CANCEL, NOTHING, PART = 0, 2, 3, 4, 5, 6, 7
+LATE_FIRST, LATE_SECOND, SWITCHED, ALL_ANSWERED, STRAYS = 1, 2, 4, 8, 16
 NOISE, OUT_OF_ORDER = 8, 32
 LOGS, ANSWERING = 0xA0, 16
 IDENT, PH, MV, TEMP, GET, SET, KEY = range(7)
@@ -190,15 +196,31 @@ def late_ms(ms):
     return 128 + (ms - 1000) // 50 if ms < 7000 else 240 + (ms - 7000) // 1500
 
 
-def line_input(link, devices, commands, sends, limits=b"", polled=b"", late=b""):
-    out = bytes([link, devices - 2, 0]) + limits + polled + late + bytes([len(commands) - 1])
+def late_device_ms(ms):
+    return (ms - 2000) // 25 if ms < 6000 else 160 + (ms - 6000) // 570
+
+
+def line_input(link, devices, commands, sends, limits=b"", polled=b"", late=b"", late_devices=b"\x00"):
+    out = bytes([link, devices - 2, 0]) + late_devices + limits + polled + late + bytes([len(commands) - 1])
     for command in commands:
         device, what, wait = command[:3]
         flags = command[3] if len(command) > 3 else 0
         out += bytes([device | (what << 2), wait | flags])
-    for kind, ms in sends:
-        out += bytes([kind, late_ms(ms)])
+    for send in sends:
+        out += send if isinstance(send, bytes) else bytes([send[0], late_ms(send[1])])
     return out
+
+
+def late_send(kind, wobble_ms=0, stray=None):
+    """A send of a late device: its behaviour, its own wobble (-500..500 ms)
+    and, on a line with strays, the stray byte after it (stray_after)."""
+    return bytes([kind, wobble_ms // 10 + 50]) + (b"" if stray is None else bytes([stray]))
+
+
+def stray_after(ms, char=1, none=False):
+    """The byte after a send on a line with strays: a lone character (0 06h,
+    1 15h, 2 18h) about ms after the send, or none."""
+    return (0xC0 if none else 0) | (min(15, max(0, (ms - 20) // 150)) << 2) | char
 
 
 def line():
