@@ -260,6 +260,11 @@ struct Send {
     // ends (0: its time-out): a device that showed lateness past the time-out
     // is waited for that long, and the wobble, at a command's first send.
     int64_t wait = 0;
+    // A first send paced (a command of a device seen later than its
+    // time-out: it waits the paced wait and goes once): 0 not, 1 paced, 2
+    // either, as far as the harness can tell which answer the link took last.
+    int paced = 0;
+    std::string recordText;   // what its command's record stored (on its first send)
     bool Arrived(int64_t t) const { return arrivedAt >= 0 && arrivedAt <= t; }
     bool Lone() const { return IsLoneAnswer(payload); }
     bool Text() const { return !payload.empty() && !Lone(); }
@@ -405,9 +410,6 @@ struct Model {
     // may have taken them as lost (asked nothing but their identification
     // until they answer it), so their poll rounds are no longer known.
     std::set<int> mayBeLost;
-    // When a record of each device took a text the device gave to another
-    // send (a shift an answer no rule places began).
-    std::map<int, std::vector<int64_t>> shifted;
     // Per device the sends it answered with a whole text of its own address
     // (by send; each text's lateness is what the input made it).
     std::map<int, std::vector<size_t>> texts;
@@ -677,26 +679,24 @@ bool Ambiguous(const Send& s, int first) {
     return false;
 }
 
-// The lone characters heard: the sends whose answer was one, by when it came.
 // Whether an answer no rule places came shortly before or during command
 // `first` (up to t): a text of the device past its send's owed window, which
 // fits any later request of its kind, or a lone character past its send's
-// window or an identification's, which may be counted against any send owed
-// one, the device's owed data send among them. The device's answers after it
-// may then be taken one command late until the link is in step again. The
+// window, an identification's or a stray, which may be counted against any
+// send owed one, the device's owed data send among them. The device's
+// requests after it may then end unanswered though their own texts came,
+// until the link is in step again: the program stores nothing it cannot
+// place (a no-answer loses a reading, it stores none under another). The
 // device's identification texts are all alike: one that comes after the
 // device's next identification send went out is taken as that send's own,
 // and the link is no more in step than it was at that send (a device that
-// answers each identification only after the next one went out keeps a shift
-// for as long as it does so).
+// answers each identification only after the next one went out stays so for
+// as long as it does so).
 bool StrayNear(int device, int first, int64_t t, int depth = 0) {
     const int64_t from = model->sends[static_cast<size_t>(first)].at - OwedWindow(device, kIdentify) -
                          TimeoutOf(device, kIdentify);
-    // A record of the device shifted so meanwhile: the shift goes on (a
-    // device that answers each command only in the next one's wait keeps it
-    // through its data texts too).
-    for (int64_t w : model->shifted[device])
-        if (w >= from && w <= t) return true;
+    for (const Stray& k : model->strays)
+        if (k.at >= from && k.at <= t) return true;
     for (const Send& q : model->sends) {
         if (q.arrivedAt < from || q.arrivedAt > t) continue;
         const bool late = q.arrivedAt > WindowLow(q) - 60;
@@ -937,6 +937,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     head.recorded = true;
     head.recordedAt = now;
     head.recordedNone = text.size() == 1 && text[0] == NONE;
+    head.recordText = text;
     model->stored.push_back({device, key, head.at, now});
     model->lastFailed[device] = text.size() == 1 && text[0] == NONE;
     std::vector<size_t> own;
@@ -972,21 +973,6 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
             given = given || (s.device == device && s.tpl == kIdentify && s.payload == text && s.Arrived(now));
         if (!given || text != IdentificationText(device)) Fail(what + ": not the device's identification text");
         return;
-    }
-    // A text the device gave to another send may have been shifted onto this
-    // command by an answer no rule places; its own text is taken as below.
-    // Taken so, it is the command's first send's answer (the program's
-    // reading: that send owes nothing more) and another's text no more.
-    if (!IsLoneAnswer(text) && StrayNear(device, first, now)) {
-        for (size_t i = 0; i < model->sends.size(); ++i) {
-            const Send& q = model->sends[i];
-            if (q.device == device && q.payload == text && q.Arrived(now) && q.first != first) {
-                model->takenText.insert(i);
-                model->settled.insert(static_cast<size_t>(first));
-                model->shifted[device].push_back(now);
-                return;
-            }
-        }
     }
     for (size_t i : own) {
         const Send& s = model->sends[i];
@@ -1160,7 +1146,7 @@ int SendsOf(const Send& first) {
         const SerialClass& link = DeviceLinks[first.device];
         once = link.OneSend || (IsData(first.tpl) && link.LeftUnanswered(CommandTemplates[first.device][first.tpl].Code));
     }
-    return r.oneSend || once ? 1 : r.attempts;
+    return r.oneSend || once || first.paced == 1 ? 1 : r.attempts;
 }
 
 // The first send that may still be owed at t: no window (WindowHigh) reaches
@@ -1328,34 +1314,86 @@ void OneOnTheLine(const Send& f) {
         Fail(what + " had not settled: the line quiet only since " + std::to_string(quiet));
 }
 
-// A command's first send waits for its answer longer than its time-out only
-// where it would be sent again, its device showed that lateness (an answer to
-// an earlier command of it came that late after that command's first send,
-// the wobble of 0.5 s allowed, and later than this command's time-out), and
-// below the lateness up to which a device is kept. The wait is the link's
-// (read at the frame, as the sends a command gets are), judged here.
+// The paced wait of a command of the device: all the sends of its command
+// (what a silent device costs the line), below the lateness up to which a
+// device is kept less the settle margin, and never less than its time-out.
+int64_t PacedWait(int device, int tpl) {
+    const int64_t timeout = TimeoutOf(device, tpl);
+    return std::max(timeout, std::min(WaitMax(device), static_cast<int64_t>(std::max(1, RulesOf(device).attempts)) * timeout));
+}
+
+// How late the device showed itself by t: how late after its command's first
+// send the last answer its link took came (an answer taken from the line as a
+// command's own: a text, a verdict's lone answer, an identification's; not a
+// refusal that stood at the time-out, not what owed sends took). The ranges
+// it may be, as far as the harness can tell which answer that was: a record
+// taken as it was read is exact; an identification sent once whose text came
+// after its time-out (its outcome awaited) shows its text's lateness, heard
+// at most by its record; a probe (an identification sent once, no record)
+// took the first identification text of the device that came while it was
+// on the line, or, awaited, later, or none (an owed send took it).
+std::vector<std::pair<int64_t, int64_t>> LatenessShown(int device, int64_t t) {
+    std::vector<std::pair<int64_t, int64_t>> shown{{0, 0}};
+    const int64_t read = 2 * kTick + model->tickLateMax;
+    for (size_t i = 0; i < model->sends.size(); ++i) {
+        const Send& head = model->sends[i];
+        if (head.device != device || head.first != static_cast<int>(i) || head.at >= t) continue;
+        if (head.recorded && head.recordedAt <= t) {
+            const std::string& text = head.recordText;
+            const bool none = text.size() == 1 && text[0] == NONE;
+            const bool standing = IsLoneAnswer(text) && IsData(head.tpl);
+            if (none || standing) continue;
+            const int64_t taken = head.recordedAt - head.at;
+            int64_t from = taken;
+            if (head.tpl == kIdentify && head.last == head.first && taken > WaitOf(head))
+                for (const Send& q : model->sends)
+                    if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt > head.at &&
+                        q.arrivedAt <= head.recordedAt)
+                        from = std::min(from, q.arrivedAt - head.at);
+            shown = {{from, taken}};
+            continue;
+        }
+        if (head.tpl != kIdentify || head.last != head.first || head.recorded) continue;
+        // A probe: the identification texts of the device that came after it
+        // went out, before t.
+        for (const Send& q : model->sends)
+            if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt > head.at && q.arrivedAt < t) {
+                shown.emplace_back(q.arrivedAt - head.at, q.arrivedAt - head.at + read);
+                break;
+            }
+    }
+    return shown;
+}
+
+// A command's first send waits its time-out, or, for a command of a device
+// that showed itself later than the command's time-out (LatenessShown), the
+// paced wait, and then goes once: not an identification, nor on a device that
+// sends every command once. The wait is the link's (read at the frame, as the
+// sends a command gets are), judged here.
 void JudgeWait(Send& s) {
     s.wait = DeviceLinks[s.device].WaitMs();
     const int64_t timeout = TimeoutOf(s.device, s.tpl);
-    if (s.wait == timeout) {
-        s.wait = 0;
-        return;
-    }
+    const int64_t paced = PacedWait(s.device, s.tpl);
     const std::string what = "device " + std::to_string(s.device) + " " + s.text + " sent at " + std::to_string(s.at) +
                              " waits " + std::to_string(s.wait) + " ms (time-out " + std::to_string(timeout) + ")";
-    if (s.wait < timeout) Fail(what + ": less than its time-out");
-    if (SendsOf(s) < 2) Fail(what + ": a send that goes once waits its time-out");
-    if (s.wait > WaitMax(s.device)) Fail(what + ": past the lateness up to which a device is kept");
-    // How late it showed itself: the program reads an answer at a tick or
-    // the read after it came (late ticks too).
-    const int64_t read = 2 * kTick + model->tickLateMax;
-    bool shown = false;
-    for (const Send& q : model->sends) {
-        if (q.device != s.device || q.arrivedAt < 0 || q.arrivedAt > s.at || q.payload.empty()) continue;
-        const int64_t late = q.arrivedAt - model->sends[static_cast<size_t>(q.first)].at;
-        shown = shown || (late + read > timeout && late + read + SerialClass::LateWobbleMs >= s.wait);
+    bool must = false, may = false;
+    if (s.tpl != kIdentify && !RulesOf(s.device).oneSend && !(model->Logs(s.device) && DeviceLinks[s.device].OneSend)) {
+        must = true;
+        for (const auto& [lo, hi] : LatenessShown(s.device, s.at)) {
+            must = must && lo > timeout;
+            may = may || hi > timeout;
+        }
     }
-    if (!shown) Fail(what + ": the device never answered that late");
+    s.paced = must ? 1 : may ? 2 : 0;
+    if (s.wait == (must ? paced : timeout) || (may && s.wait == paced)) {
+        // Where the two waits differ the link's tells which it took.
+        if (paced != timeout) s.paced = s.wait == paced ? 1 : 0;
+        if (s.wait == timeout) s.wait = 0;
+        return;
+    }
+    if (must) Fail(what + ": a command of a device seen later than its time-out waits " + std::to_string(paced) + " ms");
+    if (s.wait == paced) Fail(what + ": the device was not seen later than the command's time-out");
+    Fail(what + ": neither its time-out nor the paced wait (" + std::to_string(paced) + " ms)");
 }
 
 // A frame the engine wrote.
@@ -1394,8 +1432,14 @@ void OnFrame(const std::string& frame, int64_t now) {
                               !Ambiguous(prev, prev.first);
         // A command whose record was stored has ended.
         const Send& head = model->sends[static_cast<size_t>(prev.first)];
-        again = prev.device == device && prev.text == body && !head.recorded && now >= timeout &&
-                now <= TickAtOrAfter(timeout + 1) + kTick && index - prev.first < SendsOf(head) && !answered;
+        const bool sameAgain = prev.device == device && prev.text == body && !head.recorded && now >= timeout &&
+                               now <= TickAtOrAfter(timeout + 1) + kTick && !answered;
+        again = sameAgain && index - prev.first < SendsOf(head);
+        // A paced command goes once.
+        if (sameAgain && head.paced == 1)
+            Fail("device " + std::to_string(device) + " " + body + " sent again at " + std::to_string(now) +
+                 ": a command of a device seen later than its time-out (paced, waiting " + std::to_string(WaitOf(head)) +
+                 " ms from " + std::to_string(head.at) + ") goes once");
         if (again) {
             s.first = prev.first;
             for (int i = s.first; i < index; ++i) model->sends[static_cast<size_t>(i)].last = index;
@@ -1459,6 +1503,34 @@ void BoundKept() {
              " times, first " + TurnBound::FirstBreach());
 }
 
+// A command's line time is bounded by what a silent device costs the line:
+// the wait for the answers of its later sends ends by its first send and all
+// its sends' time-outs (never before its last send's time-out found at a
+// tick), and the line then settles once it was quiet the settle time since
+// anything came. A link busy past that, with nothing on it, holds the line
+// for answers it may no longer wait for.
+int64_t SettleMax();
+
+void LineTimeBounded(int64_t now) {
+    for (int d : model->devices) {
+        const SerialClass& link = DeviceLinks[d];
+        if (!link.Busy() || link.Current().has_value()) continue;
+        const Send* last = nullptr;
+        for (const Send& o : model->sends)
+            if (o.device == d) last = &o;
+        if (!last) continue;
+        const Send& head = model->sends[static_cast<size_t>(last->first)];
+        const int64_t all = head.at + static_cast<int64_t>(RulesOf(d).attempts) * TimeoutOf(d, head.tpl);
+        const int64_t waited = std::max(all, TickAtOrAfter(last->at + WaitOf(*last) + 1));
+        const int64_t heard = model->pieceTimes.empty() ? 0 : model->pieceTimes.back();
+        const int64_t by = std::max(waited, heard) + SettleMax() + kTick + model->tickLateMax;
+        if (now > by)
+            Fail("device " + std::to_string(d) + "'s link still holds the line at " + std::to_string(now) + " after " +
+                 Describe(head) + " (" + std::to_string(last - &head + 1) + " sends from it, its sends' time-outs over by " + std::to_string(waited) + ", the line quiet since " +
+                 std::to_string(heard) + ")");
+    }
+}
+
 void AfterStep(int64_t now) {
     BoundKept();
     // The records first: a command stored in this step has ended, and a frame
@@ -1490,6 +1562,7 @@ void AfterStep(int64_t now) {
         }
     }
     while (model->framesSeen < line->written.size()) OnFrame(line->written[model->framesSeen++], now);
+    LineTimeBounded(now);
     // Which devices could go now, by the harness's own account: something
     // queued (what the input queued, the poll rounds it knows of), nothing
     // of theirs on the line or owed, nothing on the line that holds the
