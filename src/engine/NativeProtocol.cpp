@@ -338,7 +338,7 @@ AnswerPayload NativeProtocol::ReadAnswer(int device, const QueuedCommand& answer
 
 Identity NativeProtocol::ParseIdentity(const std::string& text) const {
     Identity id;
-    id.Refused = text.size() == 1;
+    id.Refused = text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x20;
     id.Model = TextHelpers::Trim(Mid(text, 1, 5), " ");
     id.Variant = TextHelpers::Trim(Mid(text, 6, 3), " ");
     id.Firmware = Mid(text, 9, 2);

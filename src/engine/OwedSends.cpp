@@ -38,6 +38,13 @@ void OwedSends::Expire(int64_t now) {
     // wherever the send stood: it goes with it. Its text may still come.
     const auto gone = std::stable_partition(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until >= ended; });
     for (auto it = gone; it != sends_.end(); ++it) {
+        if (it->quietProof) {
+            // The device was quiet for the window of an identification whose
+            // text an older identification send may have given: those older
+            // sends are lost, and the text was its own.
+            std::erase_if(lapsed_, [&](const Send& l) { return l.device == it->device && l.identification && l.sentAt < it->sentAt; });
+            continue;
+        }
         const auto at = std::upper_bound(lapsed_.begin(), lapsed_.end(), it->sentAt,
                                          [](int64_t sentAt, const Send& l) { return sentAt < l.sentAt; });
         lapsed_.insert(at, *it);
@@ -46,6 +53,19 @@ void OwedSends::Expire(int64_t now) {
     while (lapsed_.size() > MaxLapsed) lapsed_.pop_front();
     settledLone_.erase(std::remove_if(settledLone_.begin(), settledLone_.end(), [&](const Send& s) { return s.until < ended; }),
                        settledLone_.end());
+}
+
+bool OwedSends::MayBeOlderIdentification(int device, int64_t sentAt, int64_t heardAt) const {
+    return std::any_of(lapsed_.begin(), lapsed_.end(), [&](const Send& s) {
+        return s.device == device && s.identification && s.sentAt < sentAt && heardAt - s.sentAt <= MaxShownLateMs;
+    });
+}
+
+void OwedSends::OweIdentificationAgain(int device, int type, int64_t sentAt, int64_t until, bool loneWithoutAddress) {
+    Send s{device, type, true, until, false, sentAt, 0, 0, 0, loneWithoutAddress, until - sentAt};
+    s.quietProof = true;
+    Stretch(s);
+    sends_.push_back(s);
 }
 
 int64_t OwedSends::ShownLate(int device) const {
@@ -82,7 +102,8 @@ void OwedSends::Unplaced(const Heard& heard, int64_t now) {
         if (s.device == heard.device) Stretch(s);
 }
 
-void OwedSends::SettledByLone(Send send, char by, int64_t heardAt) {
+void OwedSends::SettledByLone(Send send, char by, int64_t heardAt, bool own) {
+    send.ownChar = own;
     send.countedBy = 0;
     send.counted = by;
     send.countedAt = heardAt;
@@ -279,13 +300,16 @@ bool OwedSends::Take(const Heard& heard, int64_t now, bool orHeld) {
     if (chosen == sends_.size()) return false;
     const Send taken = sends_[chosen];
     sends_.erase(sends_.begin() + static_cast<std::ptrdiff_t>(chosen));
+    const int64_t heardAt = std::min(heard.heardAt, now);
+    const bool olderMay = taken.identification && MayBeOlderIdentification(taken.device, taken.sentAt, heardAt);
     if (taken.identification) {
         // The device answered that send: its link may be waiting for it.
         std::erase_if(identified_, [&](const Identified& i) { return i.device == taken.device; });
-        identified_.push_back({taken.device, taken.sentAt, heard.answer, std::min(heard.heardAt, now)});
+        identified_.push_back({taken.device, taken.sentAt, heard.answer, heardAt});
     }
     // The device answers in order: its sends before this one are in or lost.
     if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, chosen, taken.sentAt);
+    if (olderMay) OweIdentificationAgain(taken.device, taken.type, taken.sentAt, heardAt + taken.owedFor, taken.loneWithoutAddress);
     // No address: it may have been another's, and this send's own may come.
     // It keeps the time it was heard (one handed on was heard before now).
     if (!heard.tagged && IsLone(heard.answer)) SettledByLone(taken, heard.answer[0], std::min(heard.heardAt, now));
@@ -300,6 +324,10 @@ bool OwedSends::Count(int counter, const Heard& heard, int64_t now) {
     lone.heardAt = std::min(heard.heardAt, now);
     const Lone refusal{counter, heard.answer[0], lone.heardAt};
     if (Chosen(lone, now) == sends_.size()) {
+        // A send held settled by another lone character may have given it:
+        // which of the two was whose nothing tells, and neither is proven
+        // the request's own.
+        if (HeldMayHaveGiven(refusal)) return true;
         ownLone_.push_back(refusal);
         return false;
     }
@@ -316,12 +344,25 @@ void OwedSends::CountAgainstFirst(const Lone& lone) {
         if (!best || s.until < best->until) best = &s;
     }
     if (!best) {
-        uncovered_.push_back(lone);
+        // None is left to cover it: one of the request's own, unless a send
+        // held settled by a lone character may have given it.
+        if (!HeldMayHaveGiven(lone)) uncovered_.push_back(lone);
         return;
     }
     best->countedBy = lone.counter;
     best->counted = lone.answer;
     best->countedAt = lone.heardAt;
+}
+
+bool OwedSends::HeldMayHaveGiven(const Lone& lone) {
+    // Each held send may give one answer of its own: one it may have given
+    // is claimed for the request that heard it, until that request ends.
+    for (Send& s : settledLone_)
+        if (!s.ownChar && s.claimedBy == 0 && s.device != lone.counter && s.sentAt < lone.heardAt && TakesLone(s, lone.answer)) {
+            s.claimedBy = lone.counter;
+            return true;
+        }
+    return false;
 }
 
 void OwedSends::CountAgain(const Send& send) { CountAgainstFirst({send.countedBy, send.counted, send.countedAt}); }
@@ -345,6 +386,8 @@ int OwedSends::Uncovered(int counter) const {
 void OwedSends::DropTallies(int counter) {
     for (auto* tally : {&uncovered_, &ownLone_})
         tally->erase(std::remove_if(tally->begin(), tally->end(), [&](const Lone& l) { return l.counter == counter; }), tally->end());
+    for (Send& s : settledLone_)
+        if (s.claimedBy == counter) s.claimedBy = 0;
 }
 
 int OwedSends::SettleCounted(int counter) {
@@ -368,7 +411,7 @@ void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_
     std::vector<Lone> pool;
     for (const auto* tally : {&ownLone_, &uncovered_})
         for (const Lone& l : *tally)
-            if (l.counter == counter) pool.push_back(l);
+            if (l.counter == counter) pool.push_back({l.counter, l.answer, l.heardAt, true});
     // A refusal that stands answered the request's first sends, each the
     // one heard first after it went out, counted against an owed send or not:
     // those heard later are left for the later sends (a refusal counted again
@@ -396,10 +439,10 @@ void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_
             }
         if (mark) {
             marksTaken.emplace_back(mark->device, mark->sentAt);
-            const Lone heard{counter, mark->counted, mark->countedAt};
-            SettledByLone(*it, heard.answer, heard.heardAt);
+            // Heard during its own request, standing as its answer.
+            SettledByLone(*it, mark->counted, mark->countedAt, true);
         } else if (by != pool.end()) {
-            SettledByLone(*it, by->answer, by->heardAt);
+            SettledByLone(*it, by->answer, by->heardAt, true);
             pool.erase(by);
         } else {
             continue;
@@ -455,7 +498,7 @@ void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_
             if (mark) break;
         }
         used[by] = true;
-        SettledByLone(s, pool[by].answer, pool[by].heardAt);
+        SettledByLone(s, pool[by].answer, pool[by].heardAt, s.device == counter && pool[by].own);
     }
     std::sort(chosen.begin(), chosen.end(), std::greater<>());
     for (size_t i : chosen) sends_.erase(sends_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -547,17 +590,20 @@ bool OwedSends::OwesIdentification(int device, int64_t now) {
 
 bool OwedSends::OwesLone(int64_t now) {
     Expire(now);
-    return std::any_of(sends_.begin(), sends_.end(), OwesLoneAnswer);
+    // A send held settled by a lone character may still give its own.
+    return std::any_of(sends_.begin(), sends_.end(), OwesLoneAnswer) ||
+           std::any_of(settledLone_.begin(), settledLone_.end(), OwesLoneAnswer);
 }
 
 OwedSends::LoneOwed OwedSends::LoneOwedSince(int64_t since, int64_t now) {
     Expire(now);
     LoneOwed found = LoneOwed::None;
-    for (const Send& s : sends_) {
-        if (!OwesLoneAnswer(s)) continue;
-        if (s.sentAt >= since) return LoneOwed::Since;
-        found = LoneOwed::Before;
-    }
+    for (const auto* sends : {&sends_, &settledLone_})
+        for (const Send& s : *sends) {
+            if (!OwesLoneAnswer(s)) continue;
+            if (s.sentAt >= since) return LoneOwed::Since;
+            found = LoneOwed::Before;
+        }
     return found;
 }
 
@@ -567,8 +613,9 @@ int OwedSends::SettledByLoneFrom(int device, int64_t sentAt, int64_t now) {
                                           [&](const Send& s) { return s.device == device && s.sentAt >= sentAt; }));
 }
 
-int OwedSends::OwedFrom(int device, int64_t sentAt, int64_t now) {
+int OwedSends::OwedFrom(int device, int64_t sentAt, int64_t now, bool identifications) {
     Expire(now);
-    return static_cast<int>(
-        std::count_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.device == device && s.sentAt >= sentAt; }));
+    return static_cast<int>(std::count_if(sends_.begin(), sends_.end(), [&](const Send& s) {
+        return s.device == device && s.sentAt >= sentAt && (identifications || !s.identification);
+    }));
 }

@@ -219,19 +219,34 @@ public:
     // that went out at `sentAt` (a late answer, taken against that owed
     // send) and when it was heard, handed over once; false when none did.
     bool TakeIdentified(int device, int64_t sentAt, std::string& text, int64_t& heardAt);
-    // Some send owes an answer a lone character can be.
+    // Some send owes an answer a lone character can be (held settled by a
+    // lone character too: its own may still come).
     bool OwesLone(int64_t now);
     // Of the sends owing a lone answer: whether one went out at `since` or
     // later, or (otherwise) whether any did before.
     enum class LoneOwed { None, Before, Since };
     LoneOwed LoneOwedSince(int64_t since, int64_t now);
-    // How many of the device's sends from `sentAt` on are owed.
-    int OwedFrom(int device, int64_t sentAt, int64_t now);
+    // How many of the device's sends from `sentAt` on are owed (without
+    // `identifications`: its identification sends left out).
+    int OwedFrom(int device, int64_t sentAt, int64_t now, bool identifications = true);
     // How many of the device's sends from `sentAt` on were settled by a lone
     // character and are held apart: one without an address, which another
     // device may have given, so that their own answer may still come.
     int SettledByLoneFrom(int device, int64_t sentAt, int64_t now);
-    bool Empty() const { return sends_.empty(); }
+    // No send owes an answer, nor is held settled by a lone character.
+    bool Empty() const { return sends_.empty() && settledLone_.empty(); }
+    // Whether an identification text of the device heard at `heardAt`, taken
+    // as the answer of its identification send that went out at `sentAt`,
+    // may have been an older identification send's: one whose window ended
+    // without its text, sent no longer than MaxShownLateMs before it was
+    // heard (identification texts are all alike).
+    bool MayBeOlderIdentification(int device, int64_t sentAt, int64_t heardAt) const;
+    // That identification send, which took such a text, is owed its own
+    // text again until `until` (stretched by the lateness the device showed):
+    // nothing of the device goes out meanwhile (OwesIdentification). A text
+    // that comes in that window is its own, the one taken an older send's;
+    // the window passing quiet shows the older sends lost.
+    void OweIdentificationAgain(int device, int type, int64_t sentAt, int64_t until, bool loneWithoutAddress);
     // How much later than its windows the device has shown its answers come
     // (0: never seen so).
     int64_t ShownLate(int device) const;
@@ -248,6 +263,9 @@ private:
         int counter = 0;      // the device whose request heard it
         char answer = 0;
         int64_t heardAt = 0;
+        // The request's own (no owed send could have given it, or none was
+        // left to cover it), not one counted against another's send.
+        bool own = false;
     };
     struct Send {
         int device = 0;
@@ -263,6 +281,16 @@ private:
         int64_t countedAt = 0;         // when that character was heard
         bool loneWithoutAddress = true;  // its device's lone answers carry no address
         int64_t owedFor = 0;           // its window as first owed, from its send (ms)
+        // Owed again after it took a text an older identification send may
+        // have given (OweIdentificationAgain): its window passing quiet
+        // shows those older sends lost.
+        bool quietProof = false;
+        // Held settled by a character of its own request's that no other
+        // owed send could have given: no other device's may be its.
+        bool ownChar = false;
+        // Held settled: a refusal heard during this device's request that it
+        // may have given (HeldMayHaveGiven), until that request ends (0 none).
+        int claimedBy = 0;
     };
     static bool CanAnswer(const Send& send, const std::string& answer, bool identificationText);
     // Whether the send can have given the answer as heard: its device's (for
@@ -309,6 +337,13 @@ private:
     // another answer, or is no longer owed for another reason than its
     // window).
     void CountAgain(const Send& send);
+    // A send of another device held settled by a lone character may have
+    // given this one: out when it was heard, its lone answers without an
+    // address, owing such an answer, the character that settled it not one
+    // its own request proved its own, and not claimed yet by another
+    // refusal the same request heard (each gives one answer). It is claimed
+    // for the request until the request ends.
+    bool HeldMayHaveGiven(const Lone& lone);
     // A lone character handed on (its send gave another answer): taken
     // against an owed send that was out when it was heard, else against a
     // send settled by a character heard after it whose own character can be
@@ -320,7 +355,7 @@ private:
     void Settle(int counter, const std::vector<int64_t>& ownSentAt, size_t ownFirst, bool answered);
     // The send is settled by the lone character `by`, heard at `heardAt`: it
     // is kept apart while its window lasts, as it may yet give its own answer.
-    void SettledByLone(Send send, char by, int64_t heardAt);
+    void SettledByLone(Send send, char by, int64_t heardAt, bool own = false);
 
     std::deque<Send> sends_;
     // The sends settled by a lone character, oldest first (`counted` is that

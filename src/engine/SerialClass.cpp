@@ -10,6 +10,7 @@
 #include "engine/LineProtocol.h"
 #include "engine/OwedSends.h"
 #include "engine/Trace.h"
+#include "engine/TurnBound.h"
 #include "platform/Clock.h"
 #include "platform/StateRegistry.h"
 
@@ -91,6 +92,8 @@ void SerialClass::Init() {
     identificationUnanswered_ = false;
     awaiting_ = false;
     shownLateMs_ = 0;
+    unplaceable_ = false;
+    unplacedAt_ = -1;
     refusal_.clear();
     heardLone_.clear();
     DeviceLinks.Owed().Forget(device_);
@@ -297,6 +300,7 @@ bool SerialClass::SendCommand() {
     context_ = *current_;
     sends_.clear();
     timedOut_ = false;
+    unplaceable_ = false;
     refusal_.clear();
     heardLone_.clear();
     if (!probing_) {
@@ -351,6 +355,10 @@ void SerialClass::Transmit() {
     raw_.clear();
     lateBytes_.clear();
     waitMs_ = current_->Attempts == 0 ? SendWaitMs() : current_->TimeoutMs;
+    if (current_->Attempts == 0) {
+        firstWaitMs_ = waitMs_;
+        pacedOnce_ = waitMs_ > current_->TimeoutMs;
+    }
     Comm::Write(frame);
     DeviceLinks.CountSend();
     if (!probing_ && current_->Type == TemplateType::Password) passwordSend_ = DeviceLinks.Sends();
@@ -360,6 +368,7 @@ void SerialClass::Transmit() {
     if (current_->Attempts == 0) firstSentAt_ = current_->FirstSentAt = sentAt_;
     ++current_->Attempts;
     phase_ = Phase::Awaiting;
+    CheckLineBudget(sentAt_ + waitMs_);
 }
 
 void SerialClass::DropStaleInput() {
@@ -420,10 +429,18 @@ bool SerialClass::TryComplete() {
             answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
             continue;
         }
-        if (decoded.ofKind && Fits(decoded.answer)) {
+        if (decoded.ofKind && Fits(decoded.answer) && !(unplaceable_ && decoded.tagged)) {
             // The device's own answer: whatever it owed before is in or lost
-            // (but a lone answer).
+            // (but a lone answer). An identification text an older
+            // identification send may have given leaves this one owed its
+            // own for its window.
+            const bool identification = !OwedSends::IsLone(decoded.answer) && decoded.answer.size() > 1 &&
+                                        (probing_ || current_->Type == TemplateType::Identification);
+            const bool olderMay = identification && DeviceLinks.Owed().MayBeOlderIdentification(device_, firstSentAt_, now);
             if (decoded.tagged) DeviceLinks.Owed().AnsweredInOrder(device_, LoneMayCome());
+            if (olderMay)
+                DeviceLinks.Owed().OweIdentificationAgain(device_, current_->Type, firstSentAt_, now + WindowMs(current_->TimeoutMs),
+                                                          LoneMayCome() && Addressed());
             // What came behind it in the same read is late: another send's.
             const std::string rest = answer_.substr(std::min(decoded.consumed, answer_.size()));
             Complete(decoded.answer, true);
@@ -431,17 +448,25 @@ bool SerialClass::TryComplete() {
             return true;
         }
         // An answer of another command, come late: dropped, the wait goes on
-        // (a send settled by a lone character may have given it).
-        DeviceLinks.Owed().TakeSettled(HeardOf(decoded, &*current_), now);
+        // (a send settled by a lone character may have given it). A text
+        // nothing places leaves the device's link unable to place its texts.
+        if (!DeviceLinks.Owed().TakeSettled(HeardOf(decoded, &*current_), now)) Unplaced(decoded, now);
         answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
     }
 }
 
 bool SerialClass::Fits(const std::string& answer) const {
-    // The probe takes nothing but an identification text.
-    if (answer.size() <= 1) return !probing_;
     const int type = current_->Type;
-    if (type == TemplateType::Identification) return !protocol_->AnswerModel(answer).empty();
+    // The probe takes nothing but an identification text; an identification
+    // of the queue that or a lone refusal or cancel (an instrument may refuse
+    // it so), never a text of one character (a setting of one digit) nor an
+    // acknowledge.
+    if (probing_ || type == TemplateType::Identification) {
+        if (answer.size() == 1)
+            return !probing_ && (answer[0] == AnswerCode::Refused || answer[0] == AnswerCode::Cancelled);
+        return !protocol_->AnswerModel(answer).empty();
+    }
+    if (answer.size() <= 1) return true;
     // A late identification text of the device itself answers no data request.
     if (LineProtocol::AsksForData(type) && type != TemplateType::DeviceInfo) {
         const std::string model = protocol_->AnswerModel(answer);
@@ -476,8 +501,8 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
     }
     // After a time-out an answer may still come, later than the settle time; an
     // identification text is unmistakable: every earlier answer is in or lost.
-    if (current_->Type == TemplateType::Identification && answer.size() > 1) {
-        resync_ = false;
+    if ((probing_ || current_->Type == TemplateType::Identification) && answer.size() > 1) {
+        StepIn(Proof::Identification, firstSentAt_, now);
     } else if (timedOut_) {
         resync_ = true;
         stepLostAnswering_ = heard;
@@ -491,7 +516,7 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
     if (answer != std::string(1, AnswerCode::NoAnswer))
         identificationUnanswered_ = false;
     else if (probing_ || current_->Type == TemplateType::Identification)
-        identificationUnanswered_ = true;
+        IdentificationWentUnanswered();
     if (probing_) {
         // The probe's answer is the link's own. In step again, the command it
         // went before goes out next; otherwise that command and the others
@@ -535,7 +560,9 @@ void SerialClass::IncAttemptNumber() {
     if (refusal_.empty() && DeviceLinks.Owed().Uncovered(device_) > 0 &&
         heardLone_.find_first_not_of(heardLone_[0]) == std::string::npos)
         refusal_ = heardLone_.substr(0, 1);
-    int allowed = once ? 1 : std::max<int>(1, MaxAttemptDevice);
+    // A command of a device seen late waited as late as it can be answered
+    // at its one send: sent again it would hold the line past its sends' time.
+    int allowed = once || pacedOnce_ || unplaceable_ ? 1 : std::max<int>(1, MaxAttemptDevice);
     if (current_->Attempts < allowed && refusal_.empty()) {
         if (!raw_.empty()) Trace::Frame(false, raw_);
         Transmit();
@@ -572,14 +599,26 @@ int64_t SerialClass::SendWaitMs() const {
     // A device that answers past the command's time-out would have it sent
     // again at the time-out and its first answer taken during the second
     // send, whose own answer the line then waits for: twice its lateness a
-    // command. Sent once and waited for as late as the device has shown
-    // (and its wobble), the command takes the line once. Below the lateness
-    // up to which a device is kept; a send that is sent once anyway (the
-    // probe, a try, a request left unanswered before) waits its time-out.
+    // command. Sent once and waited for as late as a device is kept (its
+    // wobble within it), the command takes the line once, and no longer than
+    // its sends would (LineBudgetMs). The probe and an identification wait
+    // their time-out (their late text is awaited while their send is owed),
+    // and so does every command of a device set to send each command once.
     const int32_t timeout = current_->TimeoutMs;
-    if (shownLateMs_ <= timeout || SentOnce() || MaxAttemptDevice < 2)
-        return timeout;
-    return std::max<int64_t>(timeout, std::min(shownLateMs_ + LateWobbleMs, LateLimitMs() - QuietMarginMs));
+    if (probing_ || OneSend || current_->Type == TemplateType::Identification || shownLateMs_ <= timeout) return timeout;
+    return std::max<int64_t>(timeout, std::min(LateLimitMs() - QuietMarginMs, LineBudgetMs()));
+}
+
+int64_t SerialClass::LineBudgetMs() const {
+    return static_cast<int64_t>(std::max<int>(1, MaxAttemptDevice)) * std::max<int32_t>(current_->TimeoutMs, 1);
+}
+
+void SerialClass::CheckLineBudget(int64_t until) const {
+    // The sends went out late by as much as the tick that sent them came
+    // late; what the link decided is held against the budget without it.
+    const int64_t nominalLast = firstSentAt_ + (sends_.size() > 1 ? firstWaitMs_ + static_cast<int64_t>(sends_.size() - 2) * current_->TimeoutMs : 0);
+    const int64_t tickLate = std::max<int64_t>(0, sentAt_ - nominalLast);
+    TurnBound::CommandHeld(device_, until - tickLate - firstSentAt_, LineBudgetMs());
 }
 
 int SerialClass::SettleMs(int answerLen, long baud) {
@@ -601,8 +640,14 @@ void SerialClass::StartOwed(int64_t now) {
     // each later send is owed one. Each comes as late after its send as the one
     // taken came after the first; the line waits for them until then, and they
     // stay owed for the owed window after it.
+    // No longer than the command's sends would have held the line
+    // (LineBudgetMs): an answer that comes later is taken against its owed
+    // send while the others have the line.
     const int64_t lateness = now - firstSentAt_;
-    owedUntil_ = sentAt_ + std::max<int64_t>(current_->TimeoutMs, lateness + LateWobbleMs);
+    owedUntil_ = std::max<int64_t>(sentAt_ + current_->TimeoutMs,
+                                   std::min(sentAt_ + std::max<int64_t>(current_->TimeoutMs, lateness + LateWobbleMs),
+                                            firstSentAt_ + LineBudgetMs()));
+    CheckLineBudget(owedUntil_);
     lateFrom_ = sends_.size() > 1 ? sends_[1] : sentAt_;
     lateWindowEnd_ = Owe(current_->Type, current_->Type == TemplateType::Identification, current_->TimeoutMs, 1, owedUntil_);
     Trace::Owed(current_->Attempts - 1, owedUntil_ - now);
@@ -624,11 +669,11 @@ bool SerialClass::Settle(int64_t now) {
         // after a time-out, from the later of the two (the answers that did
         // not come stay owed). With an answer in for every send nothing more
         // is owed: the link is in step, no probe needed.
+        // Still owed (or settled by a lone character, which may have been
+        // another device's), they may yet come before the device's next
+        // command: the link is then in step after all (OutOfStepStill).
         if (owes) lastHeard_ = std::max(lastHeard_, owedUntil_);
-        else resync_ = false;
-        // Still owed, they may yet come before the device's next command:
-        // the link is then in step after all (OutOfStepStill).
-        if (!owes) lateWindowEnd_ = 0;
+        else StepIn(Proof::Counted, lateFrom_, now);
         phase_ = Phase::Settling;
     }
     if (now - lastHeard_ < quietMs_) return false;
@@ -745,7 +790,7 @@ void SerialClass::HearLate(const std::string& bytes, int64_t now) {
             break;
         }
         lateBytes_.erase(0, std::max<size_t>(decoded.consumed, 1));
-        if (!TakeOthers(decoded, now)) DeviceLinks.Owed().TakeLate(HeardOf(decoded), now);
+        if (!TakeOthers(decoded, now) && !DeviceLinks.Owed().TakeLate(HeardOf(decoded), now)) Unplaced(decoded, now);
     }
     if (lateBytes_.size() > MaxAnswerBuffer) lateBytes_.erase(0, lateBytes_.size() - MaxAnswerBuffer);
 }
@@ -760,18 +805,21 @@ bool SerialClass::TakeOthers(const DecodedAnswer& decoded, int64_t now) {
         DecodedAnswer own = decoded;
         own.otherAddress.clear();
         own.ofKind = true;
-        DeviceLinks.Owed().TakeLate(link->HeardOf(own), now);
+        if (!DeviceLinks.Owed().TakeLate(link->HeardOf(own), now)) link->Unplaced(own, now);
         break;
     }
     return true;
 }
 
-int64_t SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend, int64_t from) {
+int64_t SerialClass::WindowMs(int32_t timeoutMs) const {
     // As long as all sends of the command take, or of the identification when
     // that is longer (a short reading's late answer comes behind the probe's).
     const int32_t identificationMs = CommandTemplates.at(device_).at(1).TimeoutMs;
-    const int64_t until = from + static_cast<int64_t>(std::max<int>(1, MaxAttemptDevice)) *
-                                     std::max<int32_t>({timeoutMs, identificationMs, 1});
+    return static_cast<int64_t>(std::max<int>(1, MaxAttemptDevice)) * std::max<int32_t>({timeoutMs, identificationMs, 1});
+}
+
+int64_t SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend, int64_t from) {
+    const int64_t until = from + WindowMs(timeoutMs);
     const std::vector<int64_t> sent(sends_.begin() + static_cast<std::ptrdiff_t>(std::min(fromSend, sends_.size())),
                                     sends_.end());
     DeviceLinks.Owed().Owe(device_, type, identification, sent, until, LoneMayCome() && Addressed());
@@ -788,11 +836,49 @@ bool SerialClass::OutOfStepStill() {
     if (resync_ && lateWindowEnd_ != 0) {
         const int64_t now = Platform::TickMs();
         if (now > lateWindowEnd_) lateWindowEnd_ = 0;
-        else if (DeviceLinks.Owed().OwedFrom(device_, lateFrom_, now) == 0 &&
-                 !DeviceLinks.Owed().SettledByLoneFrom(device_, lateFrom_, now)) {
-            resync_ = false;
-            lateWindowEnd_ = 0;
-        }
+        else StepIn(Proof::Counted, lateFrom_, now);
     }
     return resync_;
+}
+
+void SerialClass::Unplaced(const DecodedAnswer& decoded, int64_t now) {
+    if (!decoded.tagged || decoded.answer.empty() || OwedSends::IsLone(decoded.answer) ||
+        decoded.answer[0] == AnswerCode::Invalid)
+        return;
+    // A text of the device that no send of it can have given within its
+    // window, nor the command on the line: the device answers later than
+    // the line can place its answers, and the next text of it may be an
+    // older send's as well as the next command's own. Its link is out of
+    // step until an identification sent after this text proves it again;
+    // a data request of it on the line takes no text as its own any more
+    // and ends unanswered, its send owed.
+    unplacedAt_ = now;
+    resync_ = true;
+    stepLostAnswering_ = false;
+    lateWindowEnd_ = 0;
+    if (current_ && phase_ == Phase::Awaiting && !probing_ && LineProtocol::AsksForData(current_->Type) &&
+        current_->Type != TemplateType::Identification)
+        unplaceable_ = true;
+}
+
+bool SerialClass::StepIn(Proof proof, int64_t from, int64_t now) {
+    // The device answers in order. An identification's own text comes after
+    // every earlier answer: those are in or lost (an identification text an
+    // older identification send may have given leaves its send owed again,
+    // and nothing of the device goes out before that is settled: Held).
+    // Counted, every send of it from `from` on has had its answer when none
+    // is owed one a command of it could take (an owed identification send
+    // takes only its text, which no other command takes and before which
+    // nothing of the device goes out) and none is held settled by a lone
+    // character: one without an address may have been another device's, and
+    // the send's own answer may still come. A text of the device that nothing
+    // placed came since `from`: the count tells nothing.
+    if (proof == Proof::Counted) {
+        OwedSends& owed = DeviceLinks.Owed();
+        if (unplacedAt_ >= from) return false;
+        if (owed.OwedFrom(device_, from, now, false) != 0 || owed.SettledByLoneFrom(device_, from, now) != 0) return false;
+    }
+    resync_ = false;
+    lateWindowEnd_ = 0;
+    return true;
 }

@@ -175,6 +175,11 @@ public:
     // (an own-protocol text read by a Modbus link, or the other way round):
     // read as late answers, against the owed sends.
     void HearAcross(const std::string& bytes, int64_t now) { HearLate(bytes, now); }
+    // A text of this device (not a lone character) that no send takes, read
+    // at `now`: it answers later than the line can place its answers. The
+    // link is out of step until an identification sent after it proves it
+    // again, and a data request of it on the line takes no text as its own.
+    void Unplaced(const DecodedAnswer& decoded, int64_t now);
 
     // A command is on the line, or the line is settling after a time-out or
     // waiting for the answers still owed to later sends.
@@ -348,6 +353,8 @@ private:
     // answer: each is owed for the owed window from `from`.
     // Returns when their window ends.
     int64_t Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend, int64_t from);
+    // The owed window of a send of a command with this time-out.
+    int64_t WindowMs(int32_t timeoutMs) const;
     // A frame with another device's address: taken against that device's owed
     // sends (true: it is dropped, not this link's).
     bool TakeOthers(const DecodedAnswer& decoded, int64_t now);
@@ -377,10 +384,35 @@ private:
     // (MaxAttemptDevice time-outs; of its identification when it has none),
     // as late as its readings can be answered.
     int64_t LateLimitMs() const;
-    // The wait of the send about to go out: for a first send that would be
-    // sent again, of a device shown later than the command's time-out, that
-    // lateness and LateWobbleMs, below LateLimitMs; otherwise the time-out.
+    // The wait of the send about to go out: for a command of a device shown
+    // later than the command's time-out (not the probe nor an identification,
+    // nor a device set to send each command once), as late as the device is
+    // kept (LateLimitMs less QuietMarginMs) and no longer than the command's
+    // sends would take (LineBudgetMs); the command then goes once. Otherwise
+    // the time-out.
     int64_t SendWaitMs() const;
+    // How long the command on the line may hold it: all its sends' time-outs
+    // (MaxAttemptDevice of them), what it costs when its device is silent.
+    // Its sends' waits and the line's wait for the answers of its later sends
+    // end within it.
+    int64_t LineBudgetMs() const;
+    // A wait of the command on the line that ends at `until`: held against
+    // LineBudgetMs (a breach of TurnBound when it is not).
+    void CheckLineBudget(int64_t until) const;
+    // The one rule for the link's step: it is in step again after an
+    // identification's own text (the probe's, the queue's, one awaited:
+    // every earlier answer is in or lost), or, counted, once every send of
+    // the device from `from` on has had its answer (none owed an answer a
+    // command of it could take, none held settled by a lone character
+    // without an address, no text of the device unplaced since). Puts it in
+    // step and says so, or leaves it out of step. The end of the line's wait
+    // for a command's later answers, the later answers come since and every
+    // identification's text all go through it.
+    enum class Proof { Identification, Counted };
+    bool StepIn(Proof proof, int64_t from, int64_t now);
+    // The device's identification (the probe, a try, the queue's) went
+    // unanswered: it is off.
+    void IdentificationWentUnanswered();
     // The command on the line is sent once, whatever MaxAttemptDevice says.
     bool SentOnce() const;
     bool Addressed() const;
@@ -425,6 +457,10 @@ private:
     // sent once and waited for that long and LateWobbleMs more (SendWaitMs).
     int64_t shownLateMs_ = 0;
     int64_t waitMs_ = 0;        // see WaitMs
+    int64_t firstWaitMs_ = 0;   // the first send's wait of the command on the line
+    bool pacedOnce_ = false;    // its first send waited past its time-out: it goes once
+    bool unplaceable_ = false;  // the command on the line takes no text as its own (see Unplaced)
+    int64_t unplacedAt_ = -1;   // when a text of the device was last read that nothing placed
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
     int readsAsked_ = 0;        // settings reads queued high since none was ahead
     std::string held_;          // the text of the next command, held for owed answers and not sent since ("" none)

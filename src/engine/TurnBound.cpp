@@ -131,8 +131,10 @@ void StatusTurnEnds(int device, int64_t turnBegan, bool statusLeft, bool held) {
                " ms not sent in " + std::to_string(turns) + " turn(s) of it begun since");
 }
 
-int StatusTurnsAfterDue(int device) {
-    return Valid(device) ? state.statusTurnsAfterDue[static_cast<size_t>(device)] : 0;
+void CommandHeld(int device, int64_t heldMs, int64_t boundMs) {
+    if (heldMs > boundMs)
+        Breach("a command of device " + std::to_string(device) + " held the line " + std::to_string(heldMs) +
+               " ms from its first send, its sends' time-outs " + std::to_string(boundMs) + " ms");
 }
 
 void EditorReadRuns(int device, bool reading) {

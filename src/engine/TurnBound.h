@@ -21,6 +21,9 @@
 //   after the readings of a due sample's round; status reads go ahead of the
 //   device's settings reads. A turn that ends with it unsent, not held by
 //   another device's owed answer, is a breach.
+// - One command: a command of a device holds the line no longer than its
+//   sends' time-outs (what it costs the others when its device is silent),
+//   whatever the device's lateness (CommandHeld).
 // - Inside a device, beside its settings editor: while the editor's read of
 //   the settings runs, the device keeps the line past its access time as
 //   long as the read's own requests had less of the line's time since it
@@ -93,9 +96,12 @@ bool StatusOwed(int device, int64_t turnBegan, bool statusLeft);
 // answer. A status read that fell due before the turn began and is still
 // queued breaks the bound, unless the device is held.
 void StatusTurnEnds(int device, int64_t turnBegan, bool statusLeft, bool held);
-// The turns of the device begun after its due status read fell due that
-// ended without it (not held).
-int StatusTurnsAfterDue(int device);
+// A command of the device holds the line `heldMs` from its first send (its
+// sends' waits, the line's wait for its later answers) where its sends'
+// time-outs come to `boundMs` (what it costs when its device is silent): a
+// longer hold breaks the bound on what one command of a device costs the
+// others.
+void CommandHeld(int device, int64_t heldMs, int64_t boundMs);
 // Whether the device's settings editor's read runs now (its editor is open
 // and a settings read of the device is on the line or queued high): counted
 // from the first time it is told so, forgotten once it is told it does not.

@@ -277,7 +277,8 @@ TEST_P(EndToEnd, TheLineHolderLetsGoAfterItsAccessTime) {
         c.queueOfThree();
         Core::QueueDeviceCommand(4, 8, 40, Variant(0), false);
         const size_t frames = c.order.size();
-        ASSERT_TRUE(RunUntil([&] { return sim.bus().log.size() >= frames && !DeviceLinks[3].Busy(); }, 1000))
+        // Every answer in, so that none is left on its way into the next case.
+        ASSERT_TRUE(RunUntil([&] { return sim.bus().log.size() >= frames && !DeviceLinks[3].Busy() && !DeviceLinks[4].Busy() && !sim.bus().HasPending(); }, 1000))
             << c.name;
         std::vector<int> order;
         for (const std::string& frame : sim.bus().log) order.push_back(std::stoi(frame.substr(0, 2)));

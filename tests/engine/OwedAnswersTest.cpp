@@ -57,23 +57,23 @@ protected:
 };
 
 // Device 4's identification is answered 2.5 s late once (its second send
-// gets nothing), its pH reading goes unanswered through its three sends, and
-// the probe before its temperature is answered at once. The probe's text
-// first counts as the older identification send's and is taken as the
-// probe's own at its time-out: every older send of the device is then in or
-// lost, and the temperature's answers, each 55 ms after its send, are its
-// own.
+// gets nothing), its pH reading goes unanswered (sent once: the device has
+// shown itself 2.5 s late, and the reading waits as late as a device is
+// kept), and the probe before its temperature is answered at once. Nothing
+// of the device goes out while its identification's second send owes its
+// text; the probe's text is its own: every older send of the device is then
+// in or lost, and the temperature's answer, 55 ms after its send, is its own.
 TEST_P(OwedAnswers, ProbeTakenInStepAfterALateIdentificationLeavesNoReadingOwed) {
     kvsim::Instrument& instrument = NativeDevice(4, 4);
     instrument.answersInOrder = true;
     const FaultPlan silent{Fault::Silent, 1};
-    plans[&instrument] = {{Fault::Late, 1, 2500}, silent, silent, silent, silent, {Fault::Late, 1, 55},
-                          {Fault::Late, 1, 55}};
+    plans[&instrument] = {{Fault::Late, 1, 2500}, silent, silent, {Fault::Late, 1, 55}, {Fault::Late, 1, 55}};
     for (int tpl : {1, 2, 4}) Core::QueueDeviceCommand(4, tpl, 0, Variant(0), true);
     auto answers = RunToRecords({{4, 3}}, 2000);
     EXPECT_EQ(answers[4][1], "ZI64011221") << "the identification";
     EXPECT_EQ(answers[4][2], kNone) << "the pH reading";
     EXPECT_EQ(answers[4][4], "25.0N") << "the temperature, answered";
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"MDR", "MDR", "PHR", "MDR", "TMR"}));
 }
 
 // Device 1's command is refused late after each of its three sends: every
@@ -381,25 +381,37 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
     const FaultPlan at100{Fault::Late, 1, 100}, late3500{Fault::Late, 1, 3500};
     const Case cases[] = {
         // Device 1's silent reading is owed; device 2's two refusals (one
-        // counted against it) stand; device 3 refuses its first two sends.
+        // counted against it) stand; of them, the second settles device 1's
+        // send (its window ends first), which is then held settled: that
+        // refusal may have been device 2's own to its second send, still
+        // owed. Device 3 refuses its first two sends: the owed send and the
+        // held one may have given them, one each, and neither is proven
+        // device 3's; its third send gets nothing.
         {"a refusal that stands settles the send it was counted against",
          {{2, 0, 3, true, {""}, {}, kNone, 1},
           {2, 0, 3, false, {kRefused, kRefused}, {at100, at100}, kRefused, 2},
-          {2, 0, 3, false, {kRefused, kRefused, ""}, {at100, at100}, kRefused, 2}}},
+          {2, 0, 3, false, {kRefused, kRefused, ""}, {at100, at100}, kNone, 3}}},
         // Device 1's reading is refused 1.5 s late, during device 2's
-        // identification; device 3 refuses its first send only.
+        // identification, and is settled by that refusal, which may have been
+        // the identification's (an instrument may refuse an identification
+        // with a lone character): held settled, its own may still come.
+        // Device 3 refuses its first send only: device 1's held send may have
+        // given that, and device 3's reading ends unanswered.
         {"a refusal heard during an identification settles its owed send",
          {{2, 0, 3, true, {kRefused}, {{Fault::Late, 1, 1500}}, kNone, 1},
           {1, 0, 3, false, {}, {{Fault::Late, 1, 800}}, value, 1},
-          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kRefused, 1}}},
+          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kNone, 3}}},
         // Device 1's reading is refused late to each of its sends, all three
-        // during device 2's reading, answered 800 ms late; device 3's get is
-        // refused in its second send's wait.
+        // during device 2's reading, answered 800 ms late: they settle device
+        // 1's sends (held: a refusal without an address may be a stray, and
+        // their own answers may still come). Device 3's get is refused in its
+        // second send's wait: a held send may have given that, and the get
+        // ends unanswered, never refused by a refusal counted before.
         {"refusals counted during an answered reading are not counted again",
          {{2, 0, 3, false, {kRefused, kRefused, kRefused},
            {{Fault::Late, 1, 3400}, {Fault::Late, 1, 2380}, {Fault::Late, 1, 1360}}, kNone, 3},
           {2, 3000, 3, false, {}, {{Fault::Late, 1, 800}}, value, 1},
-          {8, 4000, 3, false, {"", kRefused, ""}, {{}, {Fault::Late, 1, 200}}, kRefused, 2}}},
+          {8, 4000, 3, false, {"", kRefused, ""}, {{}, {Fault::Late, 1, 200}}, kNone, 3}}},
         // Device 1's reading is answered 3.5 s late to each send, after its
         // last time-out; device 2 refuses its first send at once, and device
         // 1's three texts come in device 2's three waits. The refusal was
@@ -488,11 +500,13 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
         // send comes (the line idle), its refusal to its third right
         // behind: a send settled by a refusal gave that text, so
         // the refusal was device 2's own to a later send, and each answer
-        // settles one send. Device 3's refusal, sent once, is then its own.
+        // settles one send. Device 3's refusal, sent once, may then have been
+        // the own answer of a send still held settled by one of device 2's
+        // refusals: it is not stored as device 3's.
         {"a text of a send settled by a refusal hands the refusal on",
          {{2, 0, 3, false, {"7.00N", "7.01N", kRefused}, {{Fault::Late, 1, 5600}, {Fault::Late, 1, 5480}, {Fault::Late, 1, 4500}}, kNone, 3},
           {2, 0, 3, false, {kRefused, kRefused, kRefused}, {at100, at100, at100}, kRefused, 3},
-          {2, 7000, 1, true, {kRefused}, {at100}, kRefused, 1}}},
+          {2, 7000, 1, true, {kRefused}, {at100}, kNone, 1}}},
         // Device 1's reading, sent once, is owed until about 3 s in; a cancel
         // comes 1.3 s in, the line idle, and settles it. Device 3's reading,
         // sent once 1.5 s in, goes unanswered. Device 1's text comes 2.8 s
@@ -641,11 +655,9 @@ TEST_P(OwedAnswers, ASendSettledByALoneCharacterKeepsItsLinkOutOfStep) {
 // second went: the text is the first send's, and the second owes its own,
 // which is a refusal 100 ms after it. That refusal carries no address:
 // another device may have given it, so the second send is held apart,
-// settled by it; but with an answer in for each send, the link is in step.
-// Its pH reading goes next, without a probe, and is answered at once: the
-// text is the reading's own, taken as it comes (taken by the held send, which
-// can give such a text too, it left the reading to wait for its time-out and
-// go again).
+// settled by it, and its own text may still come: the link is not in step.
+// The probe goes before its pH reading and is answered at once; the reading
+// then goes and takes its own text.
 TEST_P(OwedAnswers, ASendSettledByALoneCharacterGivesWayToTheCommandOnTheLineOfItsDevice) {
     auto& instrument = NativeDevice<ScriptedInstrument>(1, 1);
     instrument.script = {"25.0N", kRefused};
@@ -655,7 +667,27 @@ TEST_P(OwedAnswers, ASendSettledByALoneCharacterGivesWayToTheCommandOnTheLineOfI
     auto answers = RunToRecords({{1, 2}}, 500);
     EXPECT_EQ(answers[1][4], "25.0N");
     EXPECT_EQ(answers[1][2], "7.00N");
-    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "TMR", "PHR"}));
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "TMR", "MDR", "PHR"}));
+}
+
+// One device answering in order. Its temperature is answered 1.1 s after its
+// first send, after the second went; 100 ms after the second send a stray
+// refusal comes (another device's, or noise: it carries no address), and the
+// second send's own text 1 s after that. The stray settles the second send in
+// the line's wait for it, but that send's own text may still come: the link
+// stays out of step, the probe goes before the pH reading, and the late text
+// is taken in the probe's wait as the second send's. The pH reading stores
+// its own value, never the temperature's.
+TEST_P(OwedAnswers, AStrayLoneCharacterInAnOwedWaitLeavesTheLinkOutOfStep) {
+    auto& instrument = NativeDevice(1, 1);
+    instrument.answersInOrder = true;
+    plans[&instrument] = {{Fault::Late, 1, 1100}, {Fault::Stray, 1, 1100, std::string(1, AnswerCode::Refused), 100}};
+    Core::QueueDeviceCommand(1, 4, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 2}}, 1000);
+    EXPECT_EQ(answers[1][4], "25.0N");
+    EXPECT_EQ(answers[1][2], "7.00N") << "the pH reading's own answer";
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "TMR", "MDR", "PHR"}));
 }
 
 // Device 1's reading, sent once, goes unanswered in time, and the probe
@@ -746,6 +778,39 @@ TEST_P(OwedAnswers, AOneCharacterTextIsTheReadsOwnBesideItsDevicesOwedRequest) {
     }
 }
 
+// Device 1's get of a setting of one digit, sent once, goes unanswered: it
+// owes its text for its window, three time-outs of 2000 ms after its time-out.
+// The text, "0" with the device's address, comes 100 ms after that window,
+// while the device's identification is on the line: a text of one character
+// is neither an identification text nor a lone refusal. Nothing takes it, and
+// the identification takes its own text when it comes, the device not taken
+// for one that refused its identification.
+TEST_P(OwedAnswers, AOneCharacterTextPastItsWindowIsNoRefusalOfTheIdentificationOnTheLine) {
+    auto& instrument = NativeDevice(1, 1);
+    instrument.settings["16"] = "0";
+    CommandTable[1][50].CodeText = Variant("16");
+    DeviceLinks[1].OneSend = true;
+    plans[&instrument] = {{Fault::Late, 1, 8100}, {Fault::Late, 1, 1000}};
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 8, 50, Variant(0), true);
+    std::map<int, std::string> answers;
+    bool queued = false;
+    const bool done = RunUntil([&] {
+        Script();
+        QueuedCommand a;
+        while (DeviceLinks[1].TakeReceived(a)) answers.emplace(a.ReqEntry, a.Text);
+        if (!queued && Platform::TickMs() - start >= 7500) {
+            Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+            queued = true;
+        }
+        return answers.count(1) != 0 && !sim.bus().HasPending() && !DeviceLinks[1].Busy();
+    }, 1000);
+    ASSERT_TRUE(done) << "every record stored";
+    EXPECT_EQ(answers[8], kNone) << "the get, its text past its window";
+    EXPECT_GT(answers[1].size(), 1u) << "the identification's own text, not " << testing::PrintToString(answers[1]);
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"GET16", "MDR"}));
+}
+
 // Device 1's identification (sent once) goes unanswered: it owes only an
 // identification text. Device 2 refuses its reading once, at once, and then
 // gives nothing: no owed send can have given that refusal, so it stands.
@@ -766,9 +831,11 @@ TEST_P(OwedAnswers, AnOwedIdentificationCoversNoRefusal) {
 // three identification time-outs, until about 7 s in. Its refusal comes 1.5 s
 // after its send, in the wait of device 2's reading, which is answered 500 ms
 // after its only send: the refusal is counted against device 1's send, and
-// the answered reading settles it. Nothing owes a lone answer any more, so
-// device 3's key, queued 2.5 s in, goes at once (device 1's send left owed, the
-// key would wait for its window).
+// the answered reading settles it. Settled by a refusal without an address,
+// which may have been a stray, device 1's send is held: its own answer may
+// still come within its window, and device 3's key, queued 2.5 s in, waits
+// for that window (a refusal of device 1's taken by the key would be stored
+// as the key's verdict).
 TEST_P(OwedAnswers, AReadingAnsweredAtItsOnlySendSettlesTheSendItsRefusalWasCountedAgainst) {
     auto& refusing = NativeDevice<ScriptedInstrument>(1, 1);
     refusing.script = {kRefused};
@@ -777,6 +844,7 @@ TEST_P(OwedAnswers, AReadingAnsweredAtItsOnlySendSettlesTheSendItsRefusalWasCoun
     auto& keyed = NativeDevice<KeyedInstrument>(3, 3);
     DeviceLinks[1].OneSend = true;
     const int64_t start = Platform::TickMs();
+    const double instrumentStart = sim.NowMs();
     Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
     ASSERT_TRUE(RunUntil([&] {
         Script();
@@ -793,7 +861,7 @@ TEST_P(OwedAnswers, AReadingAnsweredAtItsOnlySendSettlesTheSendItsRefusalWasCoun
     EXPECT_GT(answers[2][2].size(), 1u) << "device 2's value: " << answers[2][2];
     EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
     ASSERT_EQ(keyed.requests.size(), 1u);
-    EXPECT_LT(Platform::TickMs() - start, 5000) << "the key waited for device 1's window";
+    EXPECT_GT(keyed.requestTimes[0] - instrumentStart, 6500.0) << "the key went before device 1's window ended";
 }
 
 // Device 1's key (sent once) is acknowledged 3.5 s after its send, after
@@ -801,7 +869,9 @@ TEST_P(OwedAnswers, AReadingAnsweredAtItsOnlySendSettlesTheSendItsRefusalWasCoun
 // once when the key ended and with a window of one identification time-out,
 // goes unanswered and owes a refusal until about 5 s in, the window that ends
 // first. A data request is never acknowledged: the acknowledge is the key's,
-// so device 3's key, queued after it, waits only for the reading's window.
+// which is held settled by it (an acknowledge without an address may have
+// been a stray, and the key's own verdict may still come), so device 3's key,
+// queued after it, waits for the key's window, never taking its verdict.
 TEST_P(OwedAnswers, ALoneAcknowledgeAnswersNoOwedDataRequest) {
     auto& keyed = NativeDevice<KeyedInstrument>(1, 1);
     keyed.fault = {Fault::Late, 1, 3500};
@@ -819,8 +889,8 @@ TEST_P(OwedAnswers, ALoneAcknowledgeAnswersNoOwedDataRequest) {
     EXPECT_EQ(answers[1][9], kNone) << "its acknowledge came after its time-out";
     EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
     EXPECT_EQ(next.requests.size(), 1u);
-    // The reading went out about 2 s in and timed out 1 s later.
-    EXPECT_LT(Platform::TickMs() - start, 6500) << "device 3's key waited for the key's window";
+    // The key's window: its time-out and three of 2000 ms.
+    EXPECT_GT(Platform::TickMs() - start, 8000) << "device 3's key went before the key's window ended";
 }
 
 // Devices 1 and 2 each owe a reading sent once; the device sent once with

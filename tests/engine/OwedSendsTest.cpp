@@ -159,6 +159,38 @@ TEST(OwedSendsCases, SecondOpenWayATextIsItsDevicesOldestSendsThoughALoneCharact
     EXPECT_EQ(owed.OwedFrom(2, 0, 8400), 1) << "device 2's reading owes its answer";
 }
 
+// Device 1's reading (sent at 100 ms) owes its answer until 9 s. Device 2's
+// identification, on the line, is refused with a lone character at 1 s: the
+// refusal is counted against device 1's reading, the one owed send that can
+// have given it (an identification is owed only its text), and settles it
+// when the identification ends unanswered. Device 1's own refusal then comes
+// at 3 s, in the wait of device 3's reading, when no owed send can have given
+// it: the send held settled may, its settling refusal then device 2's. Which
+// was whose nothing on the line tells: the refusal is not proven device 3's,
+// neither as its own nor as one more than the owed sends cover, and device
+// 3's reading stores no refusal from it. The same when device 3's reading
+// hears it beside an owed send already counted against another refusal.
+TEST(OwedSendsCases, ARefusalASendHeldSettledMayHaveGivenIsNoRequestsOwn) {
+    for (const bool besideCounted : {false, true}) {
+        SCOPED_TRACE(besideCounted ? "beside an owed send already counted" : "no owed send left");
+        OwedSends owed;
+        owed.Owe(1, TemplateType::Measurement, false, {100}, 9000);
+        owed.Looked(1000);
+        ASSERT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 1000));
+        owed.SettleHeard(2, {500}, 0);
+        ASSERT_EQ(owed.OwedFrom(1, 0, 1500), 0);
+        ASSERT_EQ(owed.SettledByLoneFrom(1, 0, 1500), 1) << "device 1's reading held settled";
+        if (besideCounted) {
+            owed.Owe(4, TemplateType::Measurement, false, {1800}, 9800);
+            owed.Looked(2500);
+            ASSERT_TRUE(owed.Count(3, Lone(AnswerCode::Refused), 2500)) << "counted against device 4's send";
+        }
+        owed.Looked(3000);
+        EXPECT_TRUE(owed.Count(3, Lone(AnswerCode::Refused), 3000)) << "not proven device 3's own";
+        EXPECT_EQ(owed.Uncovered(3), 0) << "nor one more than the sends that may have given it";
+    }
+}
+
 // Device 1's older send (sent at 100 ms) owes its answer until 9 s. Device
 // 2's reading hears a refusal at 1 s, counted against it (the only owed send
 // then). Device 1's newer send goes out at 1.5 s and owes its answer until
@@ -307,7 +339,8 @@ TEST(OwedSendsCases, ALinkStartedAgainLeavesNothingCountedForIt) {
 // the cancel heard first after it, the second by the later one (the first
 // settled by the later one, the earlier was left for the second, sent after
 // it was heard, and the second stayed owed). Device 1's reading then hears a
-// refusal: no send owes one, it is the reading's own.
+// refusal: no send owes one, and device 3's sends were settled by cancels its
+// own request proved its own: it is the reading's own.
 TEST(OwedSendsCases, ACancelThatStandsSettlesEachSendByTheOneHeardAfterIt) {
     OwedSends owed;
     owed.Owe(2, TemplateType::Measurement, false, {4040}, 11080);
@@ -441,17 +474,18 @@ TEST(OwedSendsCases, ARefusalThatStandsSettlesTheFirstSendByTheOneHeardFirstAfte
 // Device 1's set (sent at 2.26 s) owes its verdict until 10.3 s, device 2's
 // reading (4.42 s) its answer until 11.4 s. A refusal at 6.62 s settles the
 // set (its window ends first). Device 3's reading, sent at 6.64 and 7.66 s,
-// hears refusals at 7.52 s (counted against device 2's reading) and 8.54 s
-// (no owed send left) and ends refused: device 2's reading is settled by
-// the first, device 3's first send by the second, and its second send stays
-// owed (no refusal heard after it went out is left). Then the set's own
-// acknowledge comes: the refusal that settled it was another's, heard
-// before device 3's second send went out. It was device 2's reading's, whose
-// refusal was device 3's first send's, whose refusal was the second's: each
-// send is given the one heard after it went out, and none of device 3's is
-// owed (handed on only to the owed sends, the refusal was left to no one and
-// device 3's second send stayed owed). Device 4's reading then hears a
-// refusal: its own.
+// hears refusals at 7.52 s (counted against device 2's reading) and 8.54 s:
+// no owed send is left for the second, but the set, held settled by a
+// refusal that may have been another's, may have given it as its own
+// verdict; it is not proven device 3's, and the reading ends unanswered.
+// Device 2's reading is settled by the first refusal, device 3's two sends
+// stay owed. Then the set's own acknowledge comes: the refusal that settled
+// it was another's, heard before device 3's sends went out. It was device 2's
+// reading's, whose refusal was device 3's first send's: each send is given
+// one heard after it went out, and one send fewer is owed (handed on only to
+// the owed sends, the refusal was left to no one and both of device 3's sends
+// stayed owed). Device 4's reading then hears a refusal: a send held settled
+// may have given it, and it is not device 4's.
 TEST(OwedSendsCases, ARefusalHandedOnMovesAlongTheSendsSettledByLaterOnes) {
     OwedSends owed;
     owed.Owe(1, TemplateType::SetSetting, false, {2260}, 10320);
@@ -463,18 +497,21 @@ TEST(OwedSendsCases, ARefusalHandedOnMovesAlongTheSendsSettledByLaterOnes) {
     ASSERT_TRUE(owed.Count(3, Lone(AnswerCode::Refused), 7520));
     owed.Looked(8540);
     ASSERT_TRUE(owed.Count(3, Lone(AnswerCode::Refused), 8540));
+    ASSERT_EQ(owed.Uncovered(3), 0) << "the set may have given it";
     owed.Owe(3, TemplateType::Measurement, false, {6640, 7660}, 14680);
-    owed.SettleHeard(3, {6640, 7660}, 1);
+    owed.SettleHeard(3, {6640, 7660}, 0);
     ASSERT_EQ(owed.OwedFrom(2, 0, 8600), 0);
-    ASSERT_EQ(owed.OwedFrom(3, 0, 8600), 1) << "no refusal heard after device 3's second send is left";
+    ASSERT_EQ(owed.OwedFrom(3, 0, 8600), 2);
 
     owed.Looked(8740);
     ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Acknowledged), 8740)) << "the set's own verdict";
-    EXPECT_EQ(owed.OwedFrom(3, 0, 8740), 0) << "the refusal moved along to device 3's second send";
-    EXPECT_TRUE(owed.SettledByLoneFrom(3, 7660, 8740));
+    EXPECT_EQ(owed.OwedFrom(3, 0, 8740), 1) << "the refusal moved along to device 3's first send";
+    EXPECT_TRUE(owed.SettledByLoneFrom(3, 6640, 8740));
+    EXPECT_FALSE(owed.SettledByLoneFrom(3, 7660, 8740));
     EXPECT_TRUE(owed.SettledByLoneFrom(2, 0, 8740)) << "device 2's reading is still held settled";
     owed.Looked(9700);
-    EXPECT_FALSE(owed.Count(4, Lone(AnswerCode::Refused), 9700)) << "the refusal is device 4's reading's own";
+    EXPECT_TRUE(owed.Count(4, Lone(AnswerCode::Refused), 9700)) << "a send held settled may have given it";
+    EXPECT_EQ(owed.Uncovered(4), 0);
 }
 
 }  // namespace

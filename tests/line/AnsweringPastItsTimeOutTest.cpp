@@ -20,6 +20,7 @@
 #include "registry/NetworkTree.h"
 #include "registry/OutlineTree.h"
 #include "sim/ECInstrument.h"
+#include "sim/PHInstrument.h"
 
 using TestSupport::LoggedDevice;
 
@@ -409,4 +410,87 @@ TEST(AnsweringPastItsTimeOut, ADeviceSetToOneSendWaitsOnlyItsTimeOut) {
     site.wire.onTick = nullptr;
     EXPECT_GE(shorterThanTheLateness, 10) << "commands whose time-out is below the lateness shown, of " << sends;
     EXPECT_EQ(longestOver, 0) << "a send waited past its time-out";
+}
+
+// A device seen answering late, switched off until it is found off and on
+// again minutes later with the same lateness: the request it left unanswered
+// as it went off was its silence, not a request it leaves unanswered while it
+// answers the others. Taken back by a try that its late identification text
+// answers, it is asked every request again as it was before it went off,
+// each waited for as late as it answers, the one left unanswered at the
+// switch-off included: it is not lost again, and from its next due time on
+// it logs a row for every due time with every reading it served. A
+// conductivity controller 2.1-2.5 s late (time-out 2000 ms) and a pH
+// controller 1.4-1.6 s late (1000 ms), each logging beside a pH controller
+// answering at once, on the RS-485 bus and behind the TCP link.
+TEST(AnsweringPastItsTimeOut, SwitchedOffAndOnWhileLateIsTakenBackAndLogsEveryDueTime) {
+    struct Case {
+        const char* name;
+        TestSupport::SiteInstrument device;
+        kvsim::FaultPlan late;
+        TestSupport::LoggedDevice logged;
+        TestSupport::SimLine line;
+    };
+    const LoggedDevice ec{1, 30, 9, {{2, "CVR", 1}, {3, "TDR", 1}, {4, "TMR", 1}}};
+    const LoggedDevice ph{1, 30, 9, {{2, "PHR", 1}, {3, "MVR", 1}, {4, "TMR", 1}}};
+    const kvsim::FaultPlan phLate{kvsim::Fault::Late, -1, 1400, "", 0, "", 200};
+    const Case cases[] = {
+        {"a conductivity controller 2.3 s late, RS-485", {"ec", 1}, kLate, ec, TestSupport::SimLine::PseudoTerminal},
+        {"a conductivity controller 2.3 s late, TCP", {"ec", 1}, kLate, ec, TestSupport::SimLine::LoopbackTcp},
+        {"a pH controller 1.5 s late, RS-485", {"ph", 1}, phLate, ph, TestSupport::SimLine::PseudoTerminal},
+        {"a pH controller 1.5 s late, TCP", {"ph", 1}, phLate, ph, TestSupport::SimLine::LoopbackTcp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::LoggingSite line({c.device, {"ph", 2}}, {c.logged}, c.line);
+        kvsim::Instrument& inst = line.site.Instrument(1);
+        inst.fault = c.late;
+        line.vary = [&](int64_t second) {
+            if (auto* e = dynamic_cast<kvsim::ECInstrument*>(&inst)) {
+                e->conductivity = 1000 + static_cast<double>(second % 900);
+                e->tds = 400 + static_cast<double>((second * 7) % 500);
+                e->temperature = 10 + static_cast<double>(second % 600) / 10;
+            } else if (auto* p = dynamic_cast<kvsim::PHInstrument*>(&inst)) {
+                p->pH = 4 + static_cast<double>(second % 600) / 100;
+                p->mV = -200 + static_cast<double>(second % 400);
+                p->temperature = 10 + static_cast<double>(second % 600) / 10;
+            }
+        };
+        ASSERT_TRUE(line.Start(120));
+        // Its lateness shown by the commands before it goes off.
+        line.Run(120);
+        ASSERT_EQ(Devices[1].Answering, -1) << "answering while late";
+        const int64_t off = line.Now();
+        inst.fault = {kvsim::Fault::Silent, -1};
+        ASSERT_TRUE(line.site.wire.RunUntil([] { return Devices[1].Answering == 0; }, 60)) << "found off";
+        line.Run(240);
+        ASSERT_EQ(Devices[1].Answering, 0);
+        const int64_t on = line.Now();
+        inst.fault = c.late;
+        // A device switched on again is polled within as many rounds as there
+        // are devices that do not answer (one) and one more, its try answered
+        // as late as it answers.
+        const int64_t round =
+            1000 * std::max<int64_t>({3, Devices[1].DisplaySettingTime, Devices[1].MinPollPeriod, Devices[2].MinPollPeriod});
+        ASSERT_TRUE(line.site.wire.RunUntil([] { return Devices[1].Answering != 0; }, static_cast<double>(2 * round + 6000) / 1000))
+            << "taken back";
+        const int64_t back = line.Now();
+        RecordProperty("taken_back_ms", static_cast<int>(back - on));
+        // Its rows are owed again from the first due time after it is back.
+        line.ledger.Excuse(1, off, back + 1000 * c.logged.periodS);
+        int64_t lostAgain = -1;
+        line.then = [&] {
+            if (lostAgain < 0 && Devices[1].Answering == 0) lostAgain = line.Now();
+        };
+        const size_t mark = inst.requests.size();
+        line.Run(300);
+        line.then = nullptr;
+        EXPECT_EQ(lostAgain, -1) << "lost again " << lostAgain - back << " ms after it was taken back";
+        EXPECT_EQ(line.Breaches(), "");
+        // Every kind of request it was asked again was answered and taken.
+        const std::vector<std::string> requests = TestSupport::Requests(inst, mark);
+        for (const TestSupport::LoggedReading& r : c.logged.readings)
+            EXPECT_GE(std::count(requests.begin(), requests.end(), r.command), 5) << r.command;
+        EXPECT_GE(line.ledger.Rows(1), 8u);
+    }
 }

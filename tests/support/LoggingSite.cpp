@@ -9,8 +9,8 @@
 
 namespace TestSupport {
 
-LoggingSite::LoggingSite(const std::vector<SiteInstrument>& instruments, std::vector<LoggedDevice> devices)
-    : site(instruments), logged(devices), ledger(site, std::move(devices)) {
+LoggingSite::LoggingSite(const std::vector<SiteInstrument>& instruments, std::vector<LoggedDevice> devices, SimLine line)
+    : site(instruments, line), logged(devices), ledger(site, std::move(devices)) {
     ledger.onTick = [this] {
         if (vary) vary(Now() / 1000);
         if (then) then();

@@ -19,7 +19,8 @@ namespace TestSupport {
 
 class LoggingSite {
 public:
-    LoggingSite(const std::vector<SiteInstrument>& instruments, std::vector<LoggedDevice> logged);
+    LoggingSite(const std::vector<SiteInstrument>& instruments, std::vector<LoggedDevice> logged,
+                SimLine line = SimLine::PseudoTerminal);
     LoggingSite(const LoggingSite&) = delete;
     LoggingSite& operator=(const LoggingSite&) = delete;
 
