@@ -332,8 +332,11 @@ struct Rules {
     int attempts = 3;
     int timeout[kTemplates + 1] = {};
     bool oneSend = false;
-    bool phOnce = false;     // its pH reading is sent once a try (its answers are
-                             // taken here, never dispatched, so it stays so)
+    // Its pH reading is sent once a try (1; its answers are taken here, never
+    // dispatched, so it stays so) until its identification goes unanswered
+    // (the device is off: the request it left unanswered is asked as any
+    // other again, 0); 2 where the harness cannot tell whether it went so.
+    int phOnce = 0;
     int commandsATurn = 7;
     int accessMs = 2000;
 };
@@ -727,9 +730,9 @@ struct Heard {
 // may excuse (the latest window end; a text uses up a cover only surely
 // within the window; a command's own refusals before its text left its later
 // sends owed); otherwise only what every reading of the rules owes.
-bool CanCover(size_t oi, const Heard& h, bool generous) {
+bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false) {
     const Send& o = model->sends[oi];
-    if (o.at >= h.at || model->Settled(oi, generous)) return false;
+    if (o.at >= h.at || (!evenSettled && model->Settled(oi, generous))) return false;
     if (h.text) {
         // A text uses up the cover of a send of its device, of its kind:
         // read generously only one surely still owed then (a text past the
@@ -765,13 +768,18 @@ bool CanCover(size_t oi, const Heard& h, bool generous) {
 // The most of `heard` that distinct sends (not of command `exclude`) can
 // cover, each one character.
 size_t Match(const std::vector<Heard>& heard, const std::function<bool(size_t)>& may, bool generous,
-             std::map<size_t, size_t>* cover = nullptr) {
+             std::map<size_t, size_t>* cover = nullptr, const std::function<bool(size_t, size_t)>& held = nullptr) {
     // Read generously, the records' lone answers cover one character each
-    // too (numbered after the sends).
+    // too (numbered after the sends), and a send held settled by a lone
+    // character may cover one more where `held` says so (numbered after
+    // those).
     std::vector<std::vector<size_t>> can(heard.size());
+    const size_t heldBase = model->sends.size() + model->recordAnswers.size();
     for (size_t k = 0; k < heard.size(); ++k) {
-        for (size_t i = 0; i < model->sends.size(); ++i)
+        for (size_t i = 0; i < model->sends.size(); ++i) {
             if (may(i) && CanCover(i, heard[k], generous)) can[k].push_back(i);
+            if (held && held(i, k)) can[k].push_back(heldBase + i);
+        }
         for (size_t r = 0; generous && !heard[k].text && r < model->recordAnswers.size(); ++r) {
             const Model::RecordAnswer& a = model->recordAnswers[r];
             if (heard[k].c == a.c && heard[k].at >= a.from && heard[k].at <= a.to)
@@ -916,6 +924,32 @@ bool OwnAnswer(int device, const QueuedCommand& r, int64_t now) {
     return false;
 }
 
+// The device's identification went unanswered (or, doubtful, may have): it
+// is off, and the request it left unanswered before is asked as any other
+// again.
+void IdentificationWentUnanswered(int device, bool doubtful) {
+    int& once = model->rules[device].phOnce;
+    if (once != 0) once = doubtful ? 2 : 0;
+}
+
+int SendsOf(const Send& first);
+
+// The fewest sends a command that ends unanswered gets: all its sends, or one
+// where it goes once (paced, the device sends every command once, a request
+// its device left unanswered before, a logging device the dispatch may have
+// taken as lost, a data request of a device one of whose texts came while it
+// waited that no send may have been able to place).
+int MinSendsOf(const Send& head, int64_t now) {
+    if (model->Logs(head.device) || RulesOf(head.device).phOnce == 2) return 1;
+    if (SendsOf(head) == 1) return 1;
+    if (IsData(head.tpl))
+        for (const Send& q : model->sends)
+            if (q.device == head.device && q.Text() && q.first != head.first && q.arrivedAt >= head.at &&
+                q.arrivedAt <= now && q.arrivedAt > WindowLow(q) - 60)
+                return 1;
+    return RulesOf(head.device).attempts;
+}
+
 void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     const std::string& text = r.Text;
     const int first = HeadOf(device, r);
@@ -927,6 +961,8 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         // Never sent (its probe got no answer, its password was lost twice).
         if (text != std::string(1, NONE))
             Fail(what + ": a record of a command never sent (first sent at " + std::to_string(r.FirstSentAt) + ")");
+        // Its probe went unanswered (a set or key may have lost its password).
+        IdentificationWentUnanswered(device, key.tpl == kSet || key.tpl == kKey);
         model->lastFailed[device] = true;
         model->stored.push_back({device, key, -1, now});
         Dequeue(device, key.tpl, &key);
@@ -945,6 +981,13 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         if (model->sends[i].first == first) own.push_back(i);
     const int64_t deadline = model->sends[own.back()].at + WaitOf(model->sends[own.back()]);
     if (text.size() == 1 && text[0] == NONE) {
+        if (head.tpl == kIdentify) IdentificationWentUnanswered(device, false);
+        // Its sends: all it gets, unless it goes once (paced, a device that
+        // sends every command once, a request it left unanswered, a request
+        // of a device whose text nothing can place).
+        if (static_cast<int>(own.size()) < MinSendsOf(head, now))
+            Fail(what + ": no answer after " + std::to_string(own.size()) + " of its " + std::to_string(SendsOf(head)) +
+                 " sends");
         for (size_t i : own) {
             const Send& s = model->sends[i];
             if (s.arrivedAt >= 0 && s.arrivedAt <= deadline && !s.Lone() && !BrokenBySend(s) && !Ambiguous(s, first) &&
@@ -959,7 +1002,19 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         for (const Heard& h : during) alike = alike && h.c == during.front().c;
         std::vector<Heard> all = before;
         all.insert(all.end(), during.begin(), during.end());
-        if (alike && Covered(all, first, true) < Covered(before, first, true) + during.size()) {
+        // A lone character a send of another device held settled by a lone
+        // character may have given (the one that settled it having been
+        // another's) is never proven the request's own: each such send may
+        // cover one heard in the request's waits besides.
+        const auto held = [&](size_t i, size_t k) {
+            const Send& o = model->sends[i];
+            if (k < before.size() || o.device == device || o.first == first || !CanCover(i, all[k], true, true)) return false;
+            for (size_t j = 0; j < k; ++j)
+                if (!all[j].text && CanCover(i, all[j], true, true)) return true;
+            return false;
+        };
+        const auto notOwn = [&](size_t i) { return model->sends[i].first != first; };
+        if (alike && Match(all, notOwn, true, nullptr, held) < Covered(before, first, true) + during.size()) {
             if (debug) ShowCovers(all, first);
             Fail(what + ": no answer, though of the lone answers heard in its waits (" + Shown(std::string(1, during.front().c)) +
                  " at " + std::to_string(during.front().at) + " first) one is left over once every owed send covers one");
@@ -1141,7 +1196,7 @@ void Answer(Send& s) {
 // times out tells (read at each frame of it: a send again is decided then).
 int SendsOf(const Send& first) {
     const Rules& r = RulesOf(first.device);
-    bool once = first.tpl == kPh && r.phOnce;
+    bool once = first.tpl == kPh && r.phOnce == 1;
     if (model->Logs(first.device)) {
         const SerialClass& link = DeviceLinks[first.device];
         once = link.OneSend || (IsData(first.tpl) && link.LeftUnanswered(CommandTemplates[first.device][first.tpl].Code));
@@ -1332,7 +1387,9 @@ int64_t PacedWait(int device, int tpl) {
 // at most by its record; a probe (an identification sent once, no record)
 // took the first identification text of the device that came while it was
 // on the line, or, awaited, later, or none (an owed send took it).
-std::vector<std::pair<int64_t, int64_t>> LatenessShown(int device, int64_t t) {
+std::vector<std::pair<int64_t, int64_t>> LatenessShown(const Send& f) {
+    const int device = f.device;
+    const int64_t t = f.at;
     std::vector<std::pair<int64_t, int64_t>> shown{{0, 0}};
     const int64_t read = 2 * kTick + model->tickLateMax;
     for (size_t i = 0; i < model->sends.size(); ++i) {
@@ -1341,7 +1398,8 @@ std::vector<std::pair<int64_t, int64_t>> LatenessShown(int device, int64_t t) {
         if (head.recorded && head.recordedAt <= t) {
             const std::string& text = head.recordText;
             const bool none = text.size() == 1 && text[0] == NONE;
-            const bool standing = IsLoneAnswer(text) && IsData(head.tpl);
+            // (On RS-232 every lone character is the device's: taken as read.)
+            const bool standing = IsLoneAnswer(text) && IsData(head.tpl) && model->link != 1;
             if (none || standing) continue;
             const int64_t taken = head.recordedAt - head.at;
             int64_t from = taken;
@@ -1350,14 +1408,18 @@ std::vector<std::pair<int64_t, int64_t>> LatenessShown(int device, int64_t t) {
                     if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt > head.at &&
                         q.arrivedAt <= head.recordedAt)
                         from = std::min(from, q.arrivedAt - head.at);
-            shown = {{from, taken}};
+            // Awaited, it shows the device as late as the later of the two.
+            if (from < taken)
+                for (auto& [lo, hi] : shown) lo = std::max(lo, from), hi = std::max(hi, taken);
+            else
+                shown = {{from, taken}};
             continue;
         }
         if (head.tpl != kIdentify || head.last != head.first || head.recorded) continue;
         // A probe: the identification texts of the device that came after it
         // went out, before t.
         for (const Send& q : model->sends)
-            if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt > head.at && q.arrivedAt < t) {
+            if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt > head.at && OnLineBefore(q, f)) {
                 shown.emplace_back(q.arrivedAt - head.at, q.arrivedAt - head.at + read);
                 break;
             }
@@ -1377,17 +1439,18 @@ void JudgeWait(Send& s) {
     const std::string what = "device " + std::to_string(s.device) + " " + s.text + " sent at " + std::to_string(s.at) +
                              " waits " + std::to_string(s.wait) + " ms (time-out " + std::to_string(timeout) + ")";
     bool must = false, may = false;
-    if (s.tpl != kIdentify && !RulesOf(s.device).oneSend && !(model->Logs(s.device) && DeviceLinks[s.device].OneSend)) {
+    if (s.tpl != kIdentify && !DeviceLinks[s.device].OneSend) {
         must = true;
-        for (const auto& [lo, hi] : LatenessShown(s.device, s.at)) {
+        for (const auto& [lo, hi] : LatenessShown(s)) {
             must = must && lo > timeout;
             may = may || hi > timeout;
         }
     }
     s.paced = must ? 1 : may ? 2 : 0;
     if (s.wait == (must ? paced : timeout) || (may && s.wait == paced)) {
-        // Where the two waits differ the link's tells which it took.
-        if (paced != timeout) s.paced = s.wait == paced ? 1 : 0;
+        // Paced past its time-out, it goes once (a paced wait of its time-out
+        // is its time-out: its sends go as any other's).
+        s.paced = s.wait > timeout ? 1 : 0;
         if (s.wait == timeout) s.wait = 0;
         return;
     }
@@ -1937,7 +2000,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if ((head & 32) && count > 1) {
         DeviceLinks[2].Unanswered.insert(CommandTemplates[2][kPh].Code);
-        m.rules[2].phOnce = true;
+        m.rules[2].phOnce = 1;
     }
     if (m.polled) {
         WorkOnline = -1;
