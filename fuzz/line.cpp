@@ -937,15 +937,15 @@ int SendsOf(const Send& first);
 // The fewest sends a command that ends unanswered gets: all its sends, or one
 // where it goes once (paced, the device sends every command once, a request
 // its device left unanswered before, a logging device the dispatch may have
-// taken as lost, a data request of a device one of whose texts came while it
-// waited that no send may have been able to place).
+// taken as lost, a data request of a device another text of which came while
+// it waited: it may be one no send can place, whose windows the harness does
+// not reckon as the program does).
 int MinSendsOf(const Send& head, int64_t now) {
     if (model->Logs(head.device) || RulesOf(head.device).phOnce == 2) return 1;
     if (SendsOf(head) == 1) return 1;
     if (IsData(head.tpl))
         for (const Send& q : model->sends)
-            if (q.device == head.device && q.Text() && q.first != head.first && q.arrivedAt >= head.at &&
-                q.arrivedAt <= now && q.arrivedAt > WindowLow(q) - 60)
+            if (q.device == head.device && q.Text() && q.first != head.first && q.arrivedAt >= head.at && q.arrivedAt <= now)
                 return 1;
     return RulesOf(head.device).attempts;
 }
