@@ -313,6 +313,37 @@ def line():
     write("line", "late-round-goes-first-past-a-waiting-device",
           line_input(64 | 128, 4, [(2, PH, 0)], [],
                      polled=bytes([LOGS | 0, 0 | ANSWERING, LOGS | 0, 0 | ANSWERING, 0, 0]), late=bytes([0, 9])))
+    # A device 2.3 s late that answers every send: its first reading goes
+    # twice and shows its lateness, every command after it goes once and
+    # waits the paced wait (2.95 s), on the bus and behind the TCP link.
+    late = bytes([LATE_FIRST | ALL_ANSWERED, late_device_ms(2300)])
+    paced = [(0, PH, 0), (0, MV, 0), (0, TEMP, 0), (1, PH, 0), (0, PH, 30), (0, GET, 10)]
+    write("line", "late-device-paced-once", line_input(0, 2, paced, [], late_devices=late))
+    write("line", "late-device-paced-once-tcp", line_input(2, 2, paced, [], late_devices=late))
+    # The second device, its pH left unanswered before (sent once a try),
+    # 2.4 s late (the time-outs at 250%: its pH's 2.5 s, its
+    # identification's 5 s), switched off for 15 s: its identification goes
+    # unanswered (the device is off), so the pH it left unanswered is asked
+    # as any other again. Back as late as it was, its probe is answered in
+    # time; the pH's answer, 2.7 s late, comes during its second send.
+    switched = [late_send(ANSWER)] * 3 + [late_send(ANSWER), late_send(ANSWER, 300), late_send(ANSWER)]
+    limits = bytes([2, 6, 9, 2, 6, 9, 200, 3])
+    for name, link, ms in (("", 0, 2400), ("-tcp", 2, 2250)):
+        write("line", "late-device-switched-off-and-on-asks-what-it-left-unanswered" + name,
+              line_input(link | 4 | 32, 2, [(1, IDENT, 10), (1, PH, 60)], switched, limits=limits,
+                         late_devices=bytes([LATE_SECOND | SWITCHED | ALL_ANSWERED, late_device_ms(ms), 0, 5])))
+    # A device 19.7 s late, later than every owed window, polled every 2 s
+    # beside two on time: each send with a wobble of its own. Its
+    # identification sends are owed as much longer as it showed itself late
+    # (a text of it nothing could place), so that none of its texts is taken
+    # by a later command.
+    wobbles = [-120, -20, -390, 100, 170, 180, -320, -320, 60, 390, -50, 80, 240, 80, -100, -490, -360, 300, -500,
+               -220, 320, -20, 320, 90, -410, -420, -120, 180, 310, 220, 160, -170, -20, -300, 50, -30, 230, -390,
+               -50, 350, -170, -260, -270, 270, 180, -80, 480, -330, -90, 40, 290, 380, -460, -50, -90, -90, 300,
+               270, -260, -360]
+    write("line", "late-device-later-than-every-window",
+          line_input(64, 3, [(0, PH, 0)], [late_send(ANSWER, w) for w in wobbles], polled=bytes([1, 1, 0]),
+                     late_devices=bytes([LATE_FIRST | ALL_ANSWERED, late_device_ms(19680)])))
 
 
 if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "line":
