@@ -332,6 +332,25 @@ def line():
         write("line", "late-device-switched-off-and-on-asks-what-it-left-unanswered" + name,
               line_input(link | 4 | 32, 2, [(1, IDENT, 10), (1, PH, 60)], switched, limits=limits,
                          late_devices=bytes([LATE_SECOND | SWITCHED | ALL_ANSWERED, late_device_ms(ms), 0, 5])))
+    # A device 1.5 s late (2 s and each send's wobble): its temperature goes
+    # twice, a stray 15h comes 20 ms after the second send (it settles that
+    # send, but may have been another's), the first send's text is taken
+    # during the second's wait, the second's own text 1.5 s after it: the link
+    # stays out of step (a send settled by a lone character is never taken as
+    # answered), and the probe goes before the pH, which stores its own value.
+    for name, link in (("", 0), ("-tcp", 2)):
+        write("line", "late-device-stray-lone-character-in-an-owed-wait" + name,
+              line_input(link, 2, [(0, TEMP, 0), (0, PH, 0)],
+                         [late_send(ANSWER, -500, stray_after(0, none=True)), late_send(ANSWER, -500, stray_after(20))],
+                         late_devices=bytes([LATE_FIRST | ALL_ANSWERED | STRAYS, late_device_ms(2000)])))
+    # A get of a setting of one digit of a device 12.3 s late, left
+    # unanswered; its one-character text comes past its owed window while
+    # the device's identification (queued behind two readings of the other
+    # device) waits: an identification takes no text of one character.
+    for name, link in (("", 0), ("-tcp", 2)):
+        write("line", "late-one-digit-setting-during-an-identification" + name,
+              line_input(link, 2, [(0, GET, 0, DIGIT), (1, PH, 0), (1, MV, 0), (0, IDENT, 0)], [],
+                         late_devices=bytes([LATE_FIRST | ALL_ANSWERED, late_device_ms(12270)])))
     # A device 19.7 s late, later than every owed window, polled every 2 s
     # beside two on time: each send with a wobble of its own. Its
     # identification sends are owed as much longer as it showed itself late
