@@ -998,6 +998,10 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         std::vector<Heard> before, during;
         HeardAround(first, now, false, before, during);
         if (during.empty()) return;
+        // A stray heard before uses up no cover: the program may have taken
+        // it against no send (heard while no request counted it, it is
+        // dropped), and no send owed it.
+        std::erase_if(before, [](const Heard& h) { return IsStray(h.origin); });
         bool alike = true;
         for (const Heard& h : during) alike = alike && h.c == during.front().c;
         std::vector<Heard> all = before;
