@@ -1000,7 +1000,9 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         if (during.empty()) return;
         // A stray heard before uses up no cover: the program may have taken
         // it against no send (heard while no request counted it, it is
-        // dropped), and no send owed it.
+        // dropped), and no send owed it. It may have settled a send all the
+        // same (below).
+        const std::vector<Heard> heardBefore = before;
         std::erase_if(before, [](const Heard& h) { return IsStray(h.origin); });
         bool alike = true;
         for (const Heard& h : during) alike = alike && h.c == during.front().c;
@@ -1013,8 +1015,10 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         const auto held = [&](size_t i, size_t k) {
             const Send& o = model->sends[i];
             if (k < before.size() || o.device == device || o.first == first || !CanCover(i, all[k], true, true)) return false;
-            for (size_t j = 0; j < k; ++j)
-                if (!all[j].text && CanCover(i, all[j], true, true)) return true;
+            for (size_t j = before.size(); j < k; ++j)
+                if (CanCover(i, all[j], true, true)) return true;
+            for (const Heard& h : heardBefore)
+                if (!h.text && CanCover(i, h, true, true)) return true;
             return false;
         };
         const auto notOwn = [&](size_t i) { return model->sends[i].first != first; };
@@ -1303,10 +1307,32 @@ int64_t LatestShown(int device, int64_t t) {
     return most;
 }
 
+// Whether an identification text of the device, taken at t0 by a send of
+// it, may have been an older identification send's: one sent within the
+// minute before whose window ended without its own text. The taking send is
+// then owed its own text again for its window (as much longer as the device
+// showed itself late), holding the device until that passes quiet or another
+// identification text of it comes: whether it holds the device at t.
+bool IdentificationOwedAgain(int device, int64_t t) {
+    for (size_t i : model->texts[device]) {
+        const Send& q = model->sends[i];
+        const int64_t x = q.arrivedAt;
+        if (q.tpl != kIdentify || x > t || t > x + OwedWindow(device, kIdentify) + LatestShown(device, t) + 2 * kTick +
+                                                     model->tickLateMax + 100)
+            continue;
+        for (const Send& p : model->sends)
+            if (p.device == device && p.tpl == kIdentify && p.at < x && p.at >= x - 60000 && WindowLow(p) - 60 < x &&
+                (p.arrivedAt < 0 || p.arrivedAt > WindowLow(p) - 60 || !p.Text()))
+                return true;
+    }
+    return false;
+}
+
 // Whether a send of the device may still be owed its answer at t (an
 // identification send owes its text: a lone character does not settle it;
 // it is owed as much longer as the device showed itself late).
 bool OwnMaybeOwed(int device, int64_t t) {
+    if (IdentificationOwedAgain(device, t)) return true;
     for (size_t i = FirstMaybeOwed(t - LatestShown(device, t)); i < model->sends.size(); ++i) {
         const Send& o = model->sends[i];
         if (o.device != device) continue;
@@ -1767,14 +1793,29 @@ void PollRounds(int64_t now) {
     }
 }
 
+// Whether the identification frames from send i on may each have been a
+// probe (which has no record): an identification text of the device came
+// before the last of them went out, which the one before may have taken
+// (an older send's, its link then out of step again, the next probe sent at
+// once), as well as an owed send (the frame then its send again).
+bool ProbesInTurn(size_t i) {
+    const Send& s = model->sends[i];
+    const Send& last = model->sends[static_cast<size_t>(s.last)];
+    for (const Send& q : model->sends)
+        if (q.device == s.device && q.tpl == kIdentify && q.Text() && q.arrivedAt >= s.at && OnLineBefore(q, last))
+            return true;
+    return false;
+}
+
 // The commands that went on the line and have no record yet (an
-// identification sent once may be a probe, which has none).
+// identification sent once may be a probe, which has none; so may
+// identification frames in turn, ProbesInTurn).
 std::vector<const Send*> Unrecorded() {
     std::vector<const Send*> out;
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& s = model->sends[i];
         if (s.first != static_cast<int>(i) || s.recorded) continue;
-        if (s.tpl == kIdentify && s.last == s.first) continue;
+        if (s.tpl == kIdentify && (s.last == s.first || ProbesInTurn(i))) continue;
         out.push_back(&s);
     }
     return out;
