@@ -6,8 +6,11 @@
 // answer, late by any amount (past the send's owed window too), noise in
 // front. An identification may be answered by a lone character or by a text
 // carrying an address no device on the line has; a verdict (the answer of a
-// password, set or key) may come after the device's later answers. Ticks may
-// come late. The devices may be polled (the program's poll rounds, one a
+// password, set or key) may come after the device's later answers. One or two
+// devices may answer every send late (2-60 s, each send with a wobble of its
+// own of up to 0.5 s), one of them switched off for a while and on again as
+// late as it was; stray lone characters that no send gave may come after the
+// sends. Ticks may come late. The devices may be polled (the program's poll rounds, one a
 // second, at periods from the input) beside the commands the input queues,
 // and then some may log samples (a log period from the input, from the start
 // of logging) and some of those answer every send, in full and within half
@@ -26,13 +29,15 @@
 // The harness is its own judge: it knows the line's rules, not the program's
 // code. A send's time-out is its command's (1000 ms a reading, 2000 ms the
 // identification, get, set and key, 1500 ms the password, scaled by the
-// input), or, for a command's first send where the command would be sent
-// again, a wait up to as late as its device was seen to answer and 0.5 s
-// more, below all the sends of its readings (the link's wait, read at the
-// frame, judged by what the device's answers showed: JudgeWait); a command is
-// sent again at the tick that finds its send's time-out or wait, with
-// nothing between, up to the device's attempts (once for a device that sends
-// every command once, and for a request the device left unanswered before),
+// input), or, for the first send of a command of a device whose last answer
+// its link took came later than the command's time-out after that command's
+// first send, the paced wait: all the command's sends' time-outs, below the
+// lateness up to which a device is kept (the link's wait, read at the frame,
+// judged by what the harness saw the link take: JudgeWait); a command is
+// sent again at the tick that finds its send's time-out, with nothing
+// between, up to the device's attempts (once where it is paced, for a device
+// that sends every command once, and for a request the device left
+// unanswered before, until the device's identification goes unanswered),
 // unless its own answer came; each send is owed its answer for the owed
 // window: the attempts times the longer of its command's and the
 // identification's time-out, from the command's last time-out (the tick that
@@ -40,16 +45,18 @@
 // an identification send as much longer as its device was seen to answer late
 // (a text of it that came past its own send's window, from that send: the
 // lateness the input gave it) while the send was owed or before it went out.
-// Each data answer is unique to its send, so every record the links store can
-// be traced to the send that produced it. After every tick and every arrival
-// the harness checks:
+// Each data answer is unique to its send, and the harness knows which send
+// gave each byte (a stray none), so every record the links store can be
+// traced to the send that produced it. After every tick and every arrival the
+// harness checks:
 //   - every stored answer is one the record's own device gave to a send of
-//     that command (an identification its own identification text), or came
-//     behind an answer no rule places (past its window, an identification's
-//     lone character) that shifted the device's texts; a lone character not
-//     the device's own is stored only when, of the lone characters heard in
-//     the command's waits, one is left over once every owed send that can
-//     have given one covers one, once;
+//     that command (an identification its own identification text: all of a
+//     device's are alike), whatever came before it, past every window too; a
+//     lone character not the device's own is stored only when, of the lone
+//     characters heard in the command's waits, one is left over once every
+//     owed send that can have given one covers one, once (one past its
+//     sender's window, or a stray, no send covers: no program can tell it
+//     from the command's own);
 //   - a no-answer is stored only when no text of the device to the command
 //     came before its last time-out, or the one that came could as well be
 //     another send's still owed (a text while an older send of the device of
@@ -66,6 +73,18 @@
 //     may have been its own refusal); a command's own refusals before its
 //     text use up no other send's cover, its later sends owed on; a record's
 //     lone answer may have been any one alike heard in its command's waits;
+//     a stray heard before uses up no cover; a send of another device a lone
+//     character may have settled may cover one more heard in its waits (its
+//     own may still come: such a refusal is never proven the request's).
+//     An answer no rule places shortly before or during it (past its
+//     window, an identification's lone character, a stray) excuses a
+//     no-answer: the program stores nothing it cannot place;
+//   - a no-answer comes after all the sends its command gets (one where it
+//     goes once, or where another text of its device came meanwhile);
+//   - a command's line time is what a silent device costs: a link holds the
+//     line with nothing on it no longer than all its last command's sends'
+//     time-outs from its first send (or its last send's time-out) and the
+//     settle time after the last thing that came;
 //   - one command on the line at a time: a frame of a new command goes out
 //     only once the command before it ended (its record, or a probe's
 //     identification text), while no send of that command is within its
@@ -88,7 +107,9 @@
 //     row); a command leaves the account when its frame goes out or it ends
 //     unsent. While a device has something queued that nothing holds (none
 //     of its own sends may be owed, an identification refused by a lone
-//     character still owing its text, as late as its device answered; no
+//     character still owing its text, as late as its device answered, one
+//     whose text may have been an older identification send's owed its own
+//     again; no
 //     lone answer may be owed on the line, no password, set or key queued;
 //     its last command answered), each other device begins at most one
 //     turn, and one of them at most one more (the scheduler's stated bound:
@@ -97,13 +118,15 @@
 //     turn past its access time; no device is passed over twice);
 //   - a logging device writes no more rows than samples have fallen due (one
 //     row a due time, never before it falls due);
-//   - the program's own bound on the turns: no turn the scheduler gave broke
-//     it (TurnBound counts each that did; a breach is the program's fault).
+//   - the program's own bound on the turns and on a command's line time: no
+//     turn the scheduler gave broke it, no wait outlasted a command's sends'
+//     time-outs (TurnBound counts each that did; a breach is the program's
+//     fault).
 // The end of the run: once the input's last command is queued and the polling
 // has stopped, the line runs on (its ticks and the answers still to come)
 // until every command had time to end by the line's rules: each command that
 // went out has its record (an identification sent once may be a probe, which
-// has none), every command the input queued has its record (its own, or that
+// has none, and so may identification frames in turn), every command the input queued has its record (its own, or that
 // of the same command it joined in the queue, sent or ended unsent after it
 // was queued; a get queued low for a logging device may be replaced unsent by
 // the re-read of its settings), and once each command's sends, its wait for owed answers and
