@@ -196,7 +196,7 @@ void StoreDevices(const Provisioning& p) {
         d.Address = static_cast<int16_t>(address);
         d.Password = static_cast<int32_t>(password);
         d.Location = location;
-        d.LogRequest = 0;
+        Core::ChooseLogging(d, false);
         Global::SaveNetworkToDB();
     }
 }

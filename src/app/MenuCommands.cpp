@@ -136,14 +136,12 @@ void RequestModemCall(const std::vector<int>& devices) {
 }
 
 // The modem line's state in remote-modem mode: no call (a new one may be
-// dialled), a call standing, a call ending (hung up now, or by the next tick:
-// a new one is dialled once it has ended, nothing going through it
-// meanwhile), or busy otherwise (nothing is done).
+// dialled), a call standing, a call ending (Modem::CallEnding: a new one is
+// dialled once it has ended, nothing going through it meanwhile), or busy
+// otherwise (nothing is done).
 enum class ModemLine { NoCall, Call, Ending, Busy };
 ModemLine ModemLineNow() {
-    if (ModemHangingUp || ModemState == ModemStates::HangingUp ||
-        (ModemState == ModemStates::Connected && EndCallRequested))
-        return ModemLine::Ending;
+    if (Modem::CallEnding()) return ModemLine::Ending;
     if (ModemState == ModemStates::Idle || ModemState == ModemStates::CallFailed || ModemState == ModemStates::HangUpFailed)
         return ModemLine::NoCall;
     return ModemState == ModemStates::Connected ? ModemLine::Call : ModemLine::Busy;

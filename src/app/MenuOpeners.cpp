@@ -1,5 +1,7 @@
 #include "app/MenuOpeners.h"
 
+#include <algorithm>
+
 #include "app/AppHooks.h"
 #include "registry/NetworkTree.h"
 #include "platform/MessageBox.h"
@@ -29,8 +31,8 @@ RefusalResult Refusal(int16_t enabled, int16_t answering, int16_t workOnline) {
     return RefusalResult::Open;
 }
 
-std::string CaptionSuffix(int captionText, int16_t device) {
-    return " - " + AppHooks::Text(captionText) + "  " + std::to_string(device);
+std::string CaptionSuffix(int captionText, int16_t device, bool signedNumber) {
+    return " - " + AppHooks::Text(captionText) + (signedNumber ? "  " : " ") + std::to_string(device);
 }
 
 bool RunOpener(Opener command, int16_t device, int captionText) {
@@ -49,7 +51,9 @@ bool RunOpener(Opener command, int16_t device, int captionText) {
     }
     const Registry::FamilyDescriptor* f = Registry::FamilyOfModel(d.DeviceType);
     if (!f || !f->HasOpener(command)) return false;
-    f->Openers.at(command)(device, CaptionSuffix(captionText, device));
+    const std::vector<Opener>& signedNumber = f->Windows.SignedNumberCaption;
+    const bool signedCaption = std::find(signedNumber.begin(), signedNumber.end(), command) != signedNumber.end();
+    f->Openers.at(command)(device, CaptionSuffix(captionText, device, signedCaption));
     return true;
 }
 

@@ -20,8 +20,9 @@ enum class RefusalResult { Nothing, Message, Open };
 // Disabled device: nothing; online and not answering: text 647; else open.
 RefusalResult Refusal(int16_t enabled, int16_t answering, int16_t workOnline);
 
-// " - " & text & " " & Str(device) (Str puts a blank before a positive number).
-std::string CaptionSuffix(int captionText, int16_t device);
+// " - " & text & " " & the device number; `signedNumber` writes the number
+// with a blank in place of its sign, so that two blanks stand before it.
+std::string CaptionSuffix(int captionText, int16_t device, bool signedNumber);
 
 // Runs the command for the device: refusals, then the opener of its model's family.
 // `captionText` is 336 (menus) or 1200 (tree). True when a dialog was opened.

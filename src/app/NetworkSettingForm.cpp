@@ -369,7 +369,7 @@ std::string NetworkSettingForm::DeviceCells(int n) const {
     const std::string type = name.find('-') != std::string::npos ? name : name + d.DevSubType;
     return std::to_string(n) + "\t" + LoadAddressString(d.Address) + "\t" + type + "\t" +
            Global::GetModelVariantText(d.DeviceType, d.DeviceModel) + "\t" + LoadDBBoolRecStrings(d.Configured) + "\t" +
-           LoadDBBoolRecStrings(d.Enabled) + "\t" + LoadDBBoolRecStrings(d.LogRequest);
+           LoadDBBoolRecStrings(d.Enabled) + "\t" + LoadDBBoolRecStrings(Core::ChosenLogRequest(d));
 }
 
 void NetworkSettingForm::LoadNetworkGrid() {
@@ -397,7 +397,7 @@ void NetworkSettingForm::LoadDeviceControls(int n) {
     PasswordText->setText(pwd);
     ConfigCheck->setChecked(d.Configured != 0);
     EnabledCheck->setChecked(d.Enabled != 0);
-    AutoLogCheck->setChecked(d.LogRequest != 0);
+    AutoLogCheck->setChecked(Core::ChosenLogRequest(d) != 0);
 }
 
 void NetworkSettingForm::EnableDeviceControls() {
@@ -494,7 +494,7 @@ void NetworkSettingForm::CmdUpdate_Click() {
             DevicesAddress[n] = 100;
         }
         d.Enabled = EnabledCheck->isChecked() ? -1 : 0;
-        d.LogRequest = AutoLogCheck->isChecked() ? -1 : 0;
+        Core::ChooseLogging(d, AutoLogCheck->isChecked());
         d.Location = LocationCombo->currentText().toStdString();
     }
     if (!Global::SaveNetworkToDB()) {
@@ -505,6 +505,7 @@ void NetworkSettingForm::CmdUpdate_Click() {
         d.Address = stored.Address;
         d.Enabled = stored.Enabled;
         d.LogRequest = stored.LogRequest;
+        d.LogStoppedByFailure = stored.LogStoppedByFailure;
         d.Location = stored.Location;
         DevicesAddress[n] = storedAddress;
         LoadNetworkGrid();

@@ -23,14 +23,6 @@ void DeviceLinkTable::HearAcross(const SerialClass& reader, const std::string& b
         }
 }
 
-void SerialClass::IdentificationWentUnanswered() {
-    identificationUnanswered_ = true;
-    // The device is off: the requests it left unanswered as it went off were
-    // its silence, not requests it leaves unanswered while it answers the
-    // others. Back, it is asked them as any other.
-    Unanswered.clear();
-}
-
 int64_t SerialClass::LateLimitMs() const {
     // As late as its readings can be answered: within all their sends.
     int32_t shortest = 0;
@@ -72,16 +64,9 @@ void SerialClass::SettleAwaited() {
     if (!answered && text.empty() && now <= limit + QuietMarginMs && DeviceLinks.Owed().OwesIdentification(device_, now))
         return;
     awaiting_ = false;
-    if (answered) {
-        identificationUnanswered_ = false;
-        // Its text, in order behind every earlier answer: those are in or
-        // lost. It came that late after its send: the device's commands
-        // wait as late (SendWaitMs).
-        StepIn(Proof::Identification, awaitedSentAt_, now);
-        shownLateMs_ = std::max(shownLateMs_, heardAt - awaitedSentAt_);
-    } else {
-        IdentificationWentUnanswered();
-    }
+    identificationUnanswered_ = !answered;
+    // Its text, in order behind every earlier answer: those are in or lost.
+    if (answered) StepIn(Proof::Identification, awaitedSentAt_, now);
     if (!awaitingProbe_) Store(std::move(awaited_), answered ? text : std::string(1, AnswerCode::NoAnswer));
     else if (!answered) EndQueuedUnanswered();
 }

@@ -38,13 +38,6 @@ void OwedSends::Expire(int64_t now) {
     // wherever the send stood: it goes with it. Its text may still come.
     const auto gone = std::stable_partition(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until >= ended; });
     for (auto it = gone; it != sends_.end(); ++it) {
-        if (it->quietProof) {
-            // The device was quiet for the window of an identification whose
-            // text an older identification send may have given: those older
-            // sends are lost, and the text was its own.
-            std::erase_if(lapsed_, [&](const Send& l) { return l.device == it->device && l.identification && l.sentAt < it->sentAt; });
-            continue;
-        }
         const auto at = std::upper_bound(lapsed_.begin(), lapsed_.end(), it->sentAt,
                                          [](int64_t sentAt, const Send& l) { return sentAt < l.sentAt; });
         lapsed_.insert(at, *it);
@@ -59,13 +52,6 @@ bool OwedSends::MayBeOlderIdentification(int device, int64_t sentAt, int64_t hea
     return std::any_of(lapsed_.begin(), lapsed_.end(), [&](const Send& s) {
         return s.device == device && s.identification && s.sentAt < sentAt && heardAt - s.sentAt <= MaxShownLateMs;
     });
-}
-
-void OwedSends::OweIdentificationAgain(int device, int type, int64_t sentAt, int64_t until, bool loneWithoutAddress) {
-    Send s{device, type, true, until, false, sentAt, 0, 0, 0, loneWithoutAddress, until - sentAt};
-    s.quietProof = true;
-    Stretch(s);
-    sends_.push_back(s);
 }
 
 int64_t OwedSends::ShownLate(int device) const {
@@ -307,9 +293,10 @@ bool OwedSends::Take(const Heard& heard, int64_t now, bool orHeld) {
         std::erase_if(identified_, [&](const Identified& i) { return i.device == taken.device; });
         identified_.push_back({taken.device, taken.sentAt, heard.answer, heardAt});
     }
-    // The device answers in order: its sends before this one are in or lost.
-    if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, chosen, taken.sentAt);
-    if (olderMay) OweIdentificationAgain(taken.device, taken.type, taken.sentAt, heardAt + taken.owedFor, taken.loneWithoutAddress);
+    // The device answers in order: its sends before this one are in or lost
+    // (unless the text may have been an older identification send's: they
+    // then stay owed for their windows).
+    if (heard.tagged && !olderMay) AnsweredInOrder(heard.device, heard.loneMayCome, chosen, taken.sentAt);
     // No address: it may have been another's, and this send's own may come.
     // It keeps the time it was heard (one handed on was heard before now).
     if (!heard.tagged && IsLone(heard.answer)) SettledByLone(taken, heard.answer[0], std::min(heard.heardAt, now));

@@ -239,14 +239,10 @@ public:
     // as the answer of its identification send that went out at `sentAt`,
     // may have been an older identification send's: one whose window ended
     // without its text, sent no longer than MaxShownLateMs before it was
-    // heard (identification texts are all alike).
+    // heard (identification texts are all alike). Such a text shows nothing
+    // of the device's older sends: they stay owed for their windows (their
+    // texts are theirs, not a later request's), as do the lapsed sends.
     bool MayBeOlderIdentification(int device, int64_t sentAt, int64_t heardAt) const;
-    // That identification send, which took such a text, is owed its own
-    // text again until `until` (stretched by the lateness the device showed):
-    // nothing of the device goes out meanwhile (OwesIdentification). A text
-    // that comes in that window is its own, the one taken an older send's;
-    // the window passing quiet shows the older sends lost.
-    void OweIdentificationAgain(int device, int type, int64_t sentAt, int64_t until, bool loneWithoutAddress);
     // How much later than its windows the device has shown its answers come
     // (0: never seen so).
     int64_t ShownLate(int device) const;
@@ -281,10 +277,6 @@ private:
         int64_t countedAt = 0;         // when that character was heard
         bool loneWithoutAddress = true;  // its device's lone answers carry no address
         int64_t owedFor = 0;           // its window as first owed, from its send (ms)
-        // Owed again after it took a text an older identification send may
-        // have given (OweIdentificationAgain): its window passing quiet
-        // shows those older sends lost.
-        bool quietProof = false;
         // Held settled by a character of its own request's that no other
         // owed send could have given: no other device's may be its.
         bool ownChar = false;

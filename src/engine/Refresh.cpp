@@ -76,22 +76,12 @@ bool WritesOutstanding(int device) {
     return link->IsMsgInTxBuffer(TemplateType::SetSetting) || link->IsMsgInTxBuffer(TemplateType::SendStoredValue);
 }
 
-// The settings the editor asked for are still being read: a read is on the
-// line or queued ahead of the polling. The readings of a due sample go before
-// them, so the last command sent is not always a read while they come.
-bool SettingsStillRead(int device) {
-    const SerialClass* link = DeviceLinks.Find(device);
-    return link && link->SettingsReadAhead();
-}
-
 // How far the read of the settings has come, after the reading text: " 12 of
-// 109"; nothing while no settings read is ahead.
+// 109"; nothing while none runs.
 std::string ReadCount(int device) {
-    const SerialClass* link = DeviceLinks.Find(device);
-    if (!link) return {};
-    const auto [done, asked] = link->SettingsReadProgress();
-    if (asked == 0) return {};
-    return " " + Set671::FormatMessage(LanguageTexts(SettingsStatusTexts::ReadCount), {done, asked});
+    const SerialClass::SettingsRead read = Core::SettingsReadProgress(device);
+    if (!read.Runs()) return {};
+    return " " + Set671::FormatMessage(LanguageTexts(SettingsStatusTexts::ReadCount), {read.done, read.asked});
 }
 
 }  // namespace
@@ -112,6 +102,11 @@ int GetDeviceBusyState(int device) {
     }
 }
 
+SerialClass::SettingsRead SettingsReadProgress(int device) {
+    const SerialClass* link = DeviceLinks.Find(device);
+    return link ? link->SettingsReadProgress() : SerialClass::SettingsRead{};
+}
+
 int GetSettingsWindowState(int device) {
     namespace S = SettingsWindowStates;
     const DeviceRecord& r = Devices.at(device);
@@ -119,22 +114,23 @@ int GetSettingsWindowState(int device) {
     if (r.Answering == 0) return S::NotAnswering;
     int busy = GetDeviceBusyState(device);
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    // Reading from the first moment the settings asked for are queued until
+    // the last of their answers is dispatched, whatever went on the line last:
+    // the readings of a due sample go out between them, and once the last is
+    // in the last command sent stays a read until the next poll goes out.
+    const bool reading = SettingsReadProgress(device).Runs();
     if (!family.Line.SettingsTransaction && SetProgress[device].sending) {
         // The writes of a Set follow their own answers, whatever went on the
         // line last: sending while one is left, then over.
         if (WritesOutstanding(device)) return S::Writing;
-        if (busy == DeviceBusyStates::Reading || SettingsStillRead(device)) return S::Reading;
+        if (reading) return S::Reading;
         return AllSettingsValid(device) ? S::SetAnswered : S::NotAllValid;
     }
-    if (busy == DeviceBusyStates::Reading) return S::Reading;
     // Without a transaction a write is on its way only while one is queued or
     // on the line: the last command sent stays a SET until the next poll goes
     // out, and a Set answered in full is not sending again meanwhile.
     if (busy == DeviceBusyStates::Writing && (family.Line.SettingsTransaction || WritesOutstanding(device))) return S::Writing;
-    // Reading until the last of the settings asked for is in, not only while
-    // the last command sent was a read: they are up to date once every one of
-    // them has been read.
-    if (SettingsStillRead(device)) return S::Reading;
+    if (reading) return S::Reading;
     if (!AllSettingsValid(device)) return S::NotAllValid;
     if (!family.Line.SettingsTransaction) return S::UpToDate;
     using Transaction = Registry::FamilyEngine::Transaction;
@@ -312,7 +308,27 @@ void TellRefusedSettings(SettingsWindow& w, int device, bool showFirst) {
                      LanguageTexts(TextSettingsRefusedTitle));
 }
 
+// The settings window while the state is reading: the reading text with the
+// read's count, Set greyed.
+void ShowReading(SettingsWindow& w, int device) {
+    w.SetStatus(ThreeBlanks(SettingsStatusTexts::Reading) + ReadCount(device), StatusColour::Red);
+    // A read after the writes ends the Set, as it always did.
+    SetProgress[device].sending = SetProgress[device].sent = false;
+    SettingsTransferPending = 0;
+    w.EnableSet(false);
+}
+
 }  // namespace
+
+void FollowSettingsRead(int device) {
+    DeviceRecord& r = Devices.at(device);
+    if (r.SettingsWindowOpen == 0 || !r.SettingsWindow) return;
+    if (Core::GetSettingsWindowState(device) == SettingsWindowStates::Reading) ShowReading(*r.SettingsWindow, device);
+}
+
+void FollowSettingsReads() {
+    for (int d = 1; d <= MaxDevices; ++d) FollowSettingsRead(d);
+}
 
 void UpdateSettingsWindowStatus(int device) {
     DeviceRecord& r = Devices.at(device);
@@ -335,13 +351,7 @@ void UpdateSettingsWindowStatus(int device) {
                 w.RestartAfterSilence();
             }
             break;
-        case S::Reading:
-            w.SetStatus(ThreeBlanks(SettingsStatusTexts::Reading) + ReadCount(device), StatusColour::Red);
-            // A read after the writes ends the Set, as it always did.
-            SetProgress[device].sending = SetProgress[device].sent = false;
-            SettingsTransferPending = 0;
-            w.EnableSet(false);
-            break;
+        case S::Reading: ShowReading(w, device); break;
         case S::Writing:
             w.SetStatus(ThreeBlanks(SettingsStatusTexts::Sending), StatusColour::Red);
             // A family with a settings transaction sets the flag itself when its

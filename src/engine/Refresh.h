@@ -3,6 +3,7 @@
 // polling: the device window's lamps, display and log records, the lost-
 // connection step, and the status lines of the settings, special-options, remote
 // keypad and log lots windows.
+#include "engine/SerialClass.h"
 
 // The language texts of the settings window's status line.
 namespace SettingsStatusTexts {
@@ -59,6 +60,13 @@ enum : int {
 namespace Core {
 
 void RefreshDeviceWindows();
+// The read of the device's settings that its editor waits for (its first
+// read, a Request, the read-back after a Set): it runs from the moment a
+// settings read is queued ahead of the polling until the last answer of the
+// reads queued so is dispatched, and how far it has come
+// (SerialClass::SettingsReadProgress). The one rule of the settings window's
+// reading state, of its count and of Set greyed meanwhile.
+SerialClass::SettingsRead SettingsReadProgress(int device);
 // The state of the device's settings window (SettingsWindowStates). Only reads.
 int GetSettingsWindowState(int device);
 // From the last command sent (DeviceBusyStates): a read, a write, a special
@@ -74,6 +82,14 @@ namespace Global {
 // The lost-connection step of a device with an open window.
 void HandleLostConnection(int device);
 void UpdateSettingsWindowStatus(int device);
+// While the state of the device's settings window is reading, the window shows
+// it at once (the reading text with the read's count, Set greyed), as the
+// settings status step does: an editor that has just queued its read, and on
+// every tick of the line (FollowSettingsReads), so that the count follows the
+// answers as they come in and reaches every setting asked for before the
+// step that dispatches the last answer says the settings are up to date.
+void FollowSettingsRead(int device);
+void FollowSettingsReads();
 // The settings status step by the name the once-a-second refresh calls it by.
 inline void ShowSettingsStatus(int device) { UpdateSettingsWindowStatus(device); }
 void ShowSpecialWindowStatus(int device);

@@ -10,6 +10,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
+#include "engine/Refresh.h"
 #include "engine/SampleRound.h"
 #include "engine/SerialClass.h"
 #include "engine/Trace.h"
@@ -429,6 +430,8 @@ void SerialManagerTimer() {
         // the answer that came in this tick is its outcome, and the next
         // device's identification goes out on the next.
         Core::AdvanceConnect();
+        // An editor's read shows how far it has come as its answers come in.
+        Global::FollowSettingsReads();
     } catch (...) {
         Trace::GaveUp("a periodic step of the tick");
         // A periodic step gives up silently and runs again on the next tick.

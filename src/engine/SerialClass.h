@@ -225,15 +225,25 @@ public:
     bool SettingsReadAhead() const;
     // How many: the one on the line and those queued ahead of the polling.
     int SettingsReadsAhead() const;
-    // How far such a read has come: the settings reads done and those asked
-    // for since none was ahead ({0, 0} when none is ahead).
-    std::pair<int, int> SettingsReadProgress() const;
+    // The read of the settings that such reads make runs while one of them
+    // is on the line or queued ahead of the polling, or its answer is in and
+    // not yet dispatched; it is over once its last answer is dispatched. How
+    // far it has come: the reads whose answer is in (dispatched or not; an
+    // answer of none after every send counts) and those asked for, the two
+    // together, since it began. Both 0 while none runs.
+    struct SettingsRead {
+        int done = 0;
+        int asked = 0;
+        bool Runs() const { return asked > 0; }
+        bool operator==(const SettingsRead&) const = default;
+    };
+    SettingsRead SettingsReadProgress() const;
     const std::optional<QueuedCommand>& Current() const { return current_; }
 
     std::deque<QueuedCommand>& HighQueue() { return high_; }
     std::deque<QueuedCommand>& LowQueue() { return low_; }
     std::deque<QueuedCommand>& ReceivedQueue() { return received_; }
-    // Takes the oldest received answer.
+    // Takes the oldest received answer (to be dispatched).
     bool TakeReceived(QueuedCommand& out);
 
     std::string Address1, Address2;   // Address \ 10 and Address mod 10
@@ -312,7 +322,7 @@ private:
     // The most bytes an answer buffer keeps (the newest).
     static constexpr size_t MaxAnswerBuffer = 16384;
     enum class Phase { Idle, WakingUp, Awaiting, Owed, Settling };
-    // Adds the command to the high queue (AddBufferHigh counts the reads).
+    // Adds the command to the high queue.
     void PushHigh(const QueuedCommand& command);
     // The command the link would send next; null while one is on the line or
     // the line settles, or when nothing is queued.
@@ -410,9 +420,6 @@ private:
     // identification's text all go through it.
     enum class Proof { Identification, Counted };
     bool StepIn(Proof proof, int64_t from, int64_t now);
-    // The device's identification (the probe, a try, the queue's) went
-    // unanswered: it is off.
-    void IdentificationWentUnanswered();
     // The command on the line is sent once, whatever MaxAttemptDevice says.
     bool SentOnce() const;
     bool Addressed() const;
@@ -462,7 +469,7 @@ private:
     bool unplaceable_ = false;  // the command on the line takes no text as its own (see Unplaced)
     int64_t unplacedAt_ = -1;   // when a text of the device was last read that nothing placed
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
-    int readsAsked_ = 0;        // settings reads queued high since none was ahead
+    int readsTaken_ = 0;        // answers of the settings read that runs taken to be dispatched
     std::string held_;          // the text of the next command, held for owed answers and not sent since ("" none)
     int64_t heldSince_ = 0;     // when it was first held
     std::vector<int64_t> sends_;   // when each send of the command on the line went out

@@ -13,7 +13,6 @@
 #include <QPicture>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -575,7 +574,7 @@ void Frmgraph::WaitForFileCopy() { fileCopy_->Wait(); }
 
 bool Frmgraph::SaveGraph() {
     Platform::FileDialogRequest request;
-    request.filter = "Windows Bitmap [*.BMP] (*.BMP *.bmp);;Vector copy [*.SVG] (*.svg *.SVG)";
+    request.filter = "Windows Bitmap [*.BMP] (*.BMP *.bmp)";
     std::optional<std::string> chosen = Platform::CommonDialogs().GetSaveFileName(request);
     if (!chosen || chosen->empty()) return false;
     std::string path = *chosen;
@@ -588,27 +587,10 @@ bool Frmgraph::SaveGraph() {
 }
 
 bool Frmgraph::SaveGraphFile(const std::string& path) {
-    const QString file = QString::fromStdString(path);
-    bool ok = false;
-    if (QFileInfo(file).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
-        QSvgGenerator svg;
-        svg.setFileName(file);
-        svg.setSize(Picture1->size());
-        svg.setViewBox(QRect(QPoint(0, 0), Picture1->size()));
-        svg.setTitle(QString::fromStdString(GraphDevice().InfoString));
-        QPainter p;
-        if (p.begin(&svg)) {
-            p.fillRect(QRect(QPoint(0, 0), Picture1->size()), Qt::white);
-            p.setBrush(Qt::white);
-            int left = 220, top = 30, right = Picture1->width() - 40, bottom = Picture1->height() - 85;
-            DrawGraph(p, left, top, right, bottom, 1);
-            ok = p.end();
-        }
-        ok = ok && QFileInfo(file).exists() && QFileInfo(file).size() > 0;
-    } else {
-        QImageWriter writer(file, "BMP");
-        ok = writer.write(Picture1->image.isNull() ? QImage(Picture1->size(), QImage::Format_RGB32) : Picture1->image);
-    }
+    // A Windows bitmap under whatever name was chosen.
+    QImageWriter writer(QString::fromStdString(path), "BMP");
+    const bool ok =
+        writer.write(Picture1->image.isNull() ? QImage(Picture1->size(), QImage::Format_RGB32) : Picture1->image);
     if (!ok) {
         // The picture could not be written (full disk, no permission).
         Platform::MsgBox(Set671::FormatMessage(GraphText(GraphSaveFailedText), {path}),

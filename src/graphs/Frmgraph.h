@@ -71,11 +71,11 @@ public:
     void RefreshGraph();
     // Returns once gr1.tmp holds the graph as last painted.
     void WaitForFileCopy();
-    // SALVA: asks for a file and saves the picture (.bmp, or .svg as a
-    // vector copy). False when nothing was saved.
+    // SALVA: asks for a file and saves the picture as a Windows bitmap (.BMP
+    // added to a name without an extension). False when nothing was saved.
     bool SaveGraph();
-    // Saves the graph as a bitmap or a vector copy by the name's extension;
-    // false (and a message) when the file cannot be written.
+    // Saves the picture as a Windows bitmap under the name, whatever its
+    // extension; false (and a message) when the file cannot be written.
     bool SaveGraphFile(const std::string& path);
     // RANGE and STAMPA.
     void ShowLimits();

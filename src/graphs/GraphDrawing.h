@@ -1,5 +1,5 @@
 // Drawing of the trend graph into a painter (a QPicture is the metafile, a
-// QImage the bitmap, QSvgGenerator the vector copy, QPrinter the page).
+// QImage the bitmap, QPrinter the page).
 #pragma once
 
 #include <QColor>

@@ -159,6 +159,9 @@ Dialogue::Task<bool> AwaitRemoteUnit(int first) {
     }
 }
 
+bool dialGivenUp = false;  // the dial that runs was given up: it stops, then the modem is hung up
+KV_REGISTER_START_VALUE(dialGivenUp, false);
+
 bool tickRunning = false;  // a tick's dialogue runs
 KV_REGISTER_START_VALUE(tickRunning, false);
 
@@ -229,16 +232,26 @@ void RequestDial() {
     RedialCount = 0;
 }
 
-bool GiveUpCallSetUp() {
-    if (!DialRequested && !ModemDialing && !awaitingRemoteUnit) return false;
+void GiveUpDial() {
     ClearConnectPending();
     DialRequested = false;
     RedialCount = 0;
-    if (ModemDialing)
-        ModemCancelRequested = true;
-    else if (awaitingRemoteUnit)
-        EndCallRequested = true;
+    if (!ModemDialing) return;
+    ModemCancelRequested = true;
+    dialGivenUp = true;
+}
+
+bool GiveUpCallSetUp() {
+    if (!DialRequested && !ModemDialing && !awaitingRemoteUnit) return false;
+    const bool waitsForUnit = !ModemDialing && awaitingRemoteUnit;
+    GiveUpDial();
+    if (waitsForUnit) EndCallRequested = true;
     return true;
+}
+
+bool CallEnding() {
+    return dialGivenUp || ModemHangingUp || ModemState == ModemStates::HangingUp ||
+           (ModemState == ModemStates::Connected && EndCallRequested);
 }
 
 void CountIdleMinute() {
@@ -359,20 +372,23 @@ Dialogue::Task<> InitiateModemConnection() {
         Trace::GaveUp("a step of the dial");
     }
     ModemDialing = false;
+    dialGivenUp = false;
     if (ModemLogOn != 0) Trapped([] { WriteModemLog(ConnectLog, DialTranscript, LogDial); });
 
     if (result > 0) {
         ModemState = ModemStates::CallFailed;
         DialResult = result;
         if (result == DialResults::Cancelled) {
+            // The series and its devices were given up with the dial
+            // (GiveUpDial): the marks and the dial request there are now a
+            // Connect's given while the modem stopped or hung up, and the next
+            // tick dials for them.
             try {
                 co_await TerminateModemConnection();
             } catch (const std::exception&) {
                 // the dial goes on without this step; the trace says which failed.
                 Trace::GaveUp("a step of the dial");
             }
-            RedialCount = 0;
-            ClearConnectPending();
         } else {
             ++RedialCount;
             if (RedialCount > MaxRedials) {

@@ -110,6 +110,10 @@ std::string DialResultText();
 // Connect, Connect All and the network tree in states 101, 106 and 110: a new
 // dial series for the devices they marked.
 void RequestDial();
+// The dial series ends and no device waits for its call any more; a dial
+// that runs is told to stop (the modem's dial stopped), and the modem is then
+// hung up (End Call while no call stands, Disconnect All).
+void GiveUpDial();
 // Disconnect All: the call asked for or being set up is given up, and no
 // device waits for it any more. A dial series ends; a dial that runs stops
 // (the modem told to stop dialling) and hangs up; a call that has come up
@@ -117,6 +121,10 @@ void RequestDial();
 // tick. True when there was one to give up (its own end hangs up); a call
 // that stands, its devices connecting or connected, is left as it is.
 bool GiveUpCallSetUp();
+// The line's call is ending: a dial given up and being stopped, a hang-up
+// that runs, or one the next tick makes while the call stands. A Connect given
+// meanwhile waits for it to end, then dials.
+bool CallEnding();
 // The hidden window's 60 s timer: a minute of a standing call without an
 // answering device; the third asks for a status check.
 void CountIdleMinute();

@@ -12,6 +12,7 @@ bool ModemDialing = false;
 bool ModemHangingUp = false;
 bool ModemConfiguring = false;
 bool ModemChecking = false;
+bool ModemOutOfCall = false;
 bool BarRefreshDue = false;
 bool CallTimeChanged = false;
 bool CallStartPending = false;
@@ -44,6 +45,7 @@ void ResetModemLinkState() {
     DialResult = 0;
     DialRequested = CheckRequested = EndCallRequested = ModemCancelRequested = false;
     ModemDialing = ModemHangingUp = ModemConfiguring = ModemChecking = false;
+    ModemOutOfCall = false;
     BarRefreshDue = CallTimeChanged = CallStartPending = CallEndPending = false;
     RedialCount = RedialTickCount = StatusCheckTicks = IdleMinuteCount = 0;
     AutoHangUpDue = DeviceStartInProgress = TreeRefreshDue = false;

@@ -18,7 +18,8 @@ extern int16_t DialResult;
 extern bool DialRequested;
 extern bool CheckRequested;
 extern bool EndCallRequested;
-// Asked by the modem bar's End Call while a dial runs: the dial stops (result 2).
+// Asked by the modem bar's End Call or Disconnect All while a dial runs
+// (Modem::GiveUpDial): the dial stops (result 2).
 extern bool ModemCancelRequested;
 
 // The modem is busy with one operation (see Modem::IsModemBusy).
@@ -26,6 +27,11 @@ extern bool ModemDialing;
 extern bool ModemHangingUp;
 extern bool ModemConfiguring;
 extern bool ModemChecking;
+
+// The modem's answer to the stop of a dial told a call not made ("NO
+// CARRIER"): it is in command mode without a call, and the hang-up that
+// follows sends "ATH" at once. Taken by that hang-up; a new dial clears it.
+extern bool ModemOutOfCall;
 
 // The bar must be drawn again; the call time changed since the bar showed it.
 extern bool BarRefreshDue;

@@ -185,9 +185,7 @@ void ModemMsgForm::CmdBtn_Click() {
         return;
     }
     // A dial runs: it stops and the series with it; its devices no longer wait.
-    ModemCancelRequested = true;
-    DialRequested = false;
-    Modem::ClearConnectPending();
+    Modem::GiveUpDial();
 }
 
 void ModemMsgForm::ModemMsgLabel_Click() {

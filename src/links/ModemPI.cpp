@@ -78,6 +78,13 @@ int16_t DialResultOf(const std::string& reply) {
     return DialResults::OtherAnswer;
 }
 
+// A result the modem gives for a call it did not make (a dial it stopped
+// answers "NO CARRIER"): it is in command mode, without a call.
+bool CallNotMade(const std::string& reply) {
+    const int16_t result = DialResultOf(reply);
+    return result >= DialResults::NoDialtone && result <= DialResults::Busy;
+}
+
 // What the far end said after the CONNECT line of the dial's answer (the line
 // ends with CR LF, or with CR alone).
 std::string FarEndWords(const std::string& reply) {
@@ -148,7 +155,7 @@ void SendCommand(Platform::SerialPort& port, const std::string& command, std::st
     transcript += command + CrLf;
 }
 
-Dialogue::Task<std::string> ReadAnswer(Platform::SerialPort& port, int32_t ms) {
+Dialogue::Task<std::string> ReadAnswer(Platform::SerialPort& port, int32_t ms, bool stoppable) {
     std::string text;
     std::string echo = std::exchange(PendingEcho, {});
     ModemTimeMark = Platform::TickMs();
@@ -156,7 +163,7 @@ Dialogue::Task<std::string> ReadAnswer(Platform::SerialPort& port, int32_t ms) {
     while (true) {
         const bool within = co_await IsWithinTimeout(false, ms);
         if (!within) break;
-        if (ModemCancelRequested) co_return text;
+        if (stoppable && ModemCancelRequested) co_return text;
         TakeInput(port, text, lastInput, echo);
         if (text.find(CrLf) != std::string::npos && text.size() >= 2 && Platform::TickMs() - lastInput > 100) break;
         if (SerialRxOverflow != 0 || text.size() > 550) co_return text;
@@ -164,8 +171,8 @@ Dialogue::Task<std::string> ReadAnswer(Platform::SerialPort& port, int32_t ms) {
     co_return Finish(text);
 }
 
-Dialogue::Task<std::string> ReadReply(Platform::SerialPort& port, int32_t ms, std::string& transcript) {
-    std::string answer = co_await ReadAnswer(port, ms);
+Dialogue::Task<std::string> ReadReply(Platform::SerialPort& port, int32_t ms, std::string& transcript, bool stoppable) {
+    std::string answer = co_await ReadAnswer(port, ms, stoppable);
     transcript += answer + CrLf;
     co_return answer;
 }
@@ -208,6 +215,7 @@ bool IsDialNumber(const std::string& number) {
 Dialogue::Task<int16_t> Dial(std::string number, std::string initString, std::string dialString,
                              std::string& transcript, Platform::SerialPort& port, bool rts) {
     ModemCancelRequested = false;
+    ModemOutOfCall = false;
     SerialRxOverflow = 0;
     CallFarEndWords.clear();
     transcript.clear();
@@ -250,8 +258,12 @@ Dialogue::Task<int16_t> Dial(std::string number, std::string initString, std::st
         // (the call's CONNECT) is the hang-up's to end.
         if (reply.empty()) {
             WriteRaw(port, "\r");
-            co_await ReadReply(port, StopDialAnswerMs, transcript);
-            ModemCancelRequested = false;  // asked again meanwhile: the same cancel
+            // Read whole whatever is clicked meanwhile: a cancel asked again
+            // is the same one, and the answer tells whether the hang-up after
+            // it needs an escape from a call.
+            const std::string stopped = co_await ReadReply(port, StopDialAnswerMs, transcript, false);
+            ModemOutOfCall = CallNotMade(stopped);
+            ModemCancelRequested = false;
         }
         co_return DialResults::Cancelled;
     }
@@ -302,14 +314,20 @@ Dialogue::Task<bool> SendConfiguration(std::string configuration, std::string& t
 }
 
 Dialogue::Task<bool> HangUp(Platform::SerialPort& port, bool rts) {
+    // A modem out of any call answers "+++" with nothing (the escape is a
+    // call's): it is sent "ATH" at once, and escaped from a call only should
+    // that go unconfirmed.
+    bool escape = !std::exchange(ModemOutOfCall, false);
     RtsHeld held(port, rts);
     bool done = false;
-    for (int attempt = 0; attempt < 2 && !done; ++attempt) {
-        co_await Wait(3000);
-        DiscardInput(port);
-        WriteRaw(port, "+++");
-        co_await Wait(3000);
-        co_await ReadAnswer(port, 5000);
+    for (int attempt = 0; attempt < 2 && !done; ++attempt, escape = true) {
+        if (escape) {
+            co_await Wait(3000);
+            DiscardInput(port);
+            WriteRaw(port, "+++");
+            co_await Wait(3000);
+            co_await ReadAnswer(port, 5000);
+        }
         DiscardInput(port);
         SendLine(port, "ATH");
         const std::string answer = co_await ReadAnswer(port, 10000);

@@ -48,15 +48,17 @@ constexpr int32_t StopDialAnswerMs = 2000;
 // placeholder. The transcript is emptied and receives every command and reply. The port's RTS line is set to `rts` meanwhile and restored afterwards.
 // Cancelled (ModemCancelRequested) while the modem dials and has answered
 // nothing yet, the dial is stopped with a CR to the modem, whose answer
-// ("NO CARRIER") is read within StopDialAnswerMs.
+// ("NO CARRIER") is read within StopDialAnswerMs; an answer that tells a call
+// not made sets ModemOutOfCall.
 Dialogue::Task<int16_t> Dial(std::string number, std::string initString, std::string dialString,
                              std::string& transcript, Platform::SerialPort& port, bool rts);
 // Sends each blank-separated command of the string; true when every one was
 // answered with a text containing "OK" (all are sent in any case).
 Dialogue::Task<bool> SendConfiguration(std::string configuration, std::string& transcript,
                                        Platform::SerialPort& port, bool rts);
-// "+++" after the guard time, then "ATH"; two tries. True when the modem
-// confirmed ("OK" or "NO CARRIER"); that also ends the cellular unit's session.
+// "+++" after the guard time, then "ATH"; two tries. With ModemOutOfCall (taken
+// here) the first try is "ATH" alone, at once. True when the modem confirmed
+// ("OK" or "NO CARRIER"); that also ends the cellular unit's session.
 Dialogue::Task<bool> HangUp(Platform::SerialPort& port, bool rts);
 // True when the port is open and holds carrier detect; a closed port stays closed.
 bool CarrierHeld(Platform::SerialPort& port);
@@ -87,9 +89,11 @@ void SendCommand(Platform::SerialPort& port, const std::string& command, std::st
 // One answer within ms: complete once it holds CR LF and 100 ms passed without
 // input; the echo of the command line just sent (the modem's echo is on), a
 // lone ring-back report and a leading CR LF are dropped; a trailing CR LF is
-// removed. Empty after ms of silence.
-Dialogue::Task<std::string> ReadAnswer(Platform::SerialPort& port, int32_t ms);
-Dialogue::Task<std::string> ReadReply(Platform::SerialPort& port, int32_t ms, std::string& transcript);
+// removed. Empty after ms of silence. A cancel (ModemCancelRequested) ends a
+// stoppable read at once with what it has read, untouched.
+Dialogue::Task<std::string> ReadAnswer(Platform::SerialPort& port, int32_t ms, bool stoppable = true);
+Dialogue::Task<std::string> ReadReply(Platform::SerialPort& port, int32_t ms, std::string& transcript,
+                                      bool stoppable = true);
 Dialogue::Task<> EchoOff(Platform::SerialPort& port, std::string& transcript);
 Dialogue::Task<> FlowControlOff(Platform::SerialPort& port, std::string& transcript);
 Dialogue::Task<> QueryModemInfo(Platform::SerialPort& port, std::string& transcript);

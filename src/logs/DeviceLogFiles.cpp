@@ -489,7 +489,7 @@ void StopDeviceLogging(int16_t device, const std::string& cause)
 {
     if (device < 1 || device > MaxDevices) return;
     CloseDeviceLogData(device);
-    Devices[static_cast<std::size_t>(device)].LogRequest = 0;
+    Core::StopLoggingOnFailure(Devices[static_cast<std::size_t>(device)]);
     ShowLogFailure(device, DeviceLogFiles[static_cast<std::size_t>(device)].FileName, cause);
 }
 

@@ -49,6 +49,7 @@ void ResetDeviceTable() {
         d.MaxSamples = 2000;
         d.Password = 0;
         d.LogRequest = 0;
+        d.LogStoppedByFailure = 0;
         d.EnableKeypad = 0;
         d.SpecialKeypad = 0;
         d.HoldPwd = 1;
@@ -83,6 +84,20 @@ void ResetDeviceTable() {
         p.WindowWaiting = false;
         p.AskNativeNext = false;
     }
+}
+
+void ChooseLogging(DeviceRecord& d, bool on) {
+    d.LogRequest = on ? -1 : 0;
+    d.LogStoppedByFailure = 0;
+}
+
+void StopLoggingOnFailure(DeviceRecord& d) {
+    if (d.LogRequest != 0) d.LogStoppedByFailure = -1;
+    d.LogRequest = 0;
+}
+
+int16_t ChosenLogRequest(const DeviceRecord& d) {
+    return d.LogRequest != 0 || d.LogStoppedByFailure != 0 ? -1 : 0;
 }
 
 }  // namespace Core

@@ -67,6 +67,11 @@ struct DeviceRecord {
     int16_t MaxSamples = 0;
     int32_t Password = 0;
     int16_t LogRequest = 0;
+    // LogRequest was cleared by a log workbook that would not take the
+    // device's samples: automatic logging stays the operator's choice (what
+    // the network stores and its settings show) until he sets it himself or
+    // the network is read again.
+    int16_t LogStoppedByFailure = 0;
     int16_t EnableKeypad = 0;
     int16_t SpecialKeypad = 0;
     int16_t HoldPwd = 0;
@@ -142,4 +147,16 @@ namespace Core {
 // results and window references partly kept, see the .cpp) and resets the polling
 // counters of slots 1..31. Slot 0 is not touched.
 void ResetDeviceTable();
+
+// Automatic logging set by the operator (the network settings, the device's
+// options, the provisioning) or read as he stored it: LogRequest set or
+// cleared, and a stop by a failure over.
+void ChooseLogging(DeviceRecord& d, bool on);
+// The device's logging switched off by a failure of its log workbook: no
+// sample is logged from now on, and automatic logging stays the operator's
+// choice, so that a later start logs again.
+void StopLoggingOnFailure(DeviceRecord& d);
+// Automatic logging as the operator chose it (-1 / 0): on while only a failure
+// has stopped it.
+int16_t ChosenLogRequest(const DeviceRecord& d);
 }  // namespace Core

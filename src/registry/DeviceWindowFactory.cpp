@@ -130,7 +130,7 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
         if (family.Windows.LinkNeedsModel && svc.SetLinkDeviceType) svc.SetLinkDeviceType(device, d.DeviceType);
         if (!family.Windows.KeepsSubType) d.DevSubType.clear();
         if (family.Windows.WorkModeEntry && svc.SetCommandValue) svc.SetCommandValue(device, ModeEntry, -1);
-        if (family.Logs.NeverLogs) d.LogRequest = 0;
+        if (family.Logs.NeverLogs) Core::ChooseLogging(d, false);
 
         auto openWithoutLog = [&] {
             StartEngine(device, *w);

@@ -87,7 +87,8 @@ enum class Opener {
     DeviceLog,       // View Device Log
 };
 // Shows the dialog modally for the device; the caption ends with captionSuffix
-// (" - " & text 336 or 1200 & " " & the number, already formatted).
+// (" - " & text 336 or 1200 & " " & the number, already formatted: see
+// FamilyWindows::SignedNumberCaption).
 using OpenerFunction = std::function<void(int16_t device, const std::string& captionSuffix)>;
 
 // A caption of a log grid column: a language text number, or one of these.
@@ -418,6 +419,10 @@ struct FamilyWindows {
     // (the report's preview keeps printing on the chosen one). Otherwise the
     // chosen printer stays the program's printer.
     bool RestoresPrinter = false;
+    // The dialogs whose caption writes the device number as a signed number,
+    // a blank in place of its sign (" - Device  3"); every other writes it
+    // after one blank (" - Device 3").
+    std::vector<Opener> SignedNumberCaption;
 
     // What opening the window does to the device.
     // The sub type stays (it is read from the instrument) rather than cleared.

@@ -80,7 +80,7 @@ void ReadRow(const Recordset& rs, DeviceRecord& d) {
     d.MaxSamples = ReadInt16(rs, "MaxSamples");
     d.TimeShow = ReadFlag(rs, "TimeShow");
     d.Password = ReadInt32(rs, "Password");
-    d.LogRequest = ReadFlag(rs, "LogRequest");
+    Core::ChooseLogging(d, ReadFlag(rs, "LogRequest") != 0);
     d.EnableKeypad = ReadFlag(rs, "EnableKeypad");
     d.SpecialKeypad = ReadFlag(rs, "SpecialKeypad");
     d.HoldPwd = ReadInt16(rs, "HoldPwd");
@@ -123,7 +123,7 @@ void ForEachField(const DeviceRecord& d, Field&& field) {
     field("LogTime", n(d.LogTime));
     field("MaxSamples", n(d.MaxSamples));
     field("Password", DbValue(static_cast<long long>(d.Password)));
-    field("LogRequest", n(d.LogRequest));
+    field("LogRequest", n(Core::ChosenLogRequest(d)));
     field("EnableKeypad", n(d.EnableKeypad));
     field("SpecialKeypad", n(d.SpecialKeypad));
     field("HoldPwd", n(d.HoldPwd));

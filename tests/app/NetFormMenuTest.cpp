@@ -12,6 +12,9 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QTreeWidgetItem>
+#include <QTimer>
+
+#include <functional>
 
 #include "QuietDeviceWindow.h"
 #include "WindowChecks.h"
@@ -69,14 +72,18 @@ protected:
         Menu::ShowModal = [](QDialog& d) { d.exec(); };
         MainWindowTest::TearDown();
     }
-    // Location "Plant" selected with a ZI640 in slot 3.
-    void PlantWithDevice() {
+    // Location "Plant" selected with a device of the model (a ZI640) in slot 3;
+    // called again, the device becomes one of the model given.
+    void PlantWithDevice(const std::string& model = "ZI640") {
         auto db = Registry::OpenNetworkDatabase();
-        db->Execute("INSERT INTO Location (LocNo, Name) VALUES (1, 'Plant')");
-        for (int id = 0; id < MaxDevices; ++id)
-            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, address) "
-                        "VALUES ('Plant', ?, ?, ?, ?, ?)",
-                        {id == 2 ? -1 : 0, id == 2 ? -1 : 0, id, id == 2 ? "ZI640" : "0", id == 2 ? 7 : 100});
+        if (db->Query("SELECT Name FROM Location WHERE Name = 'Plant'").empty()) {
+            db->Execute("INSERT INTO Location (LocNo, Name) VALUES (1, 'Plant')");
+            for (int id = 0; id < MaxDevices; ++id)
+                db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, address) "
+                            "VALUES ('Plant', ?, ?, ?, ?, ?)",
+                            {id == 2 ? -1 : 0, id == 2 ? -1 : 0, id, "0", id == 2 ? 7 : 100});
+        }
+        db->Execute("UPDATE Network SET DeviceType = ? WHERE Location = 'Plant' AND InstrumentID = 2", {model.c_str()});
         Global::LoadLocationsFromDB();
         Global::ShowLocationTree();
         net->OutlineDevicesTree_Click(0);
@@ -135,6 +142,49 @@ TEST_F(NetFormMenu, OpenerRunsByExactCodeAfterTheRefusals) {
     Devices[3].Enabled = 0;
     EXPECT_FALSE(Menu::RunOpener(Menu::Opener::Options, 3, 336));
     EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// The caption of each family's options dialog and settings editor ends in
+// the command's word and the device number, after one blank or, where the
+// family writes it as a signed number, two.
+TEST_F(NetFormMenu, EachFamilysDialogsEndTheirCaptionsWithTheDeviceNumberAsTheFamilyWritesIt) {
+    // The caption of the dialog the command opens, which is then closed.
+    const auto captionOf = [](const std::function<void()>& command) {
+        std::string caption;
+        QTimer::singleShot(0, [&caption] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                caption = dialog->windowTitle().toStdString();
+                dialog->reject();
+            }
+        });
+        command();
+        return caption;
+    };
+    struct Case {
+        const char* model;
+        const char* options;   // the blanks before the number in each caption
+        const char* settings;  // (nullptr: the editor makes a caption of its own)
+    };
+    const Case cases[] = {{"ZI640", "  ", " "}, {"UM730", " ", " "},  {"ZI810", " ", " "}, {"DI671", " ", " "},
+                          {"KV676", " ", nullptr}, {"DO880", " ", " "}, {"QMA27", "  ", "  "}};
+    WorkOnline = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        PlantWithDevice(c.model);
+        const std::string word = " - " + LanguageTexts(336);
+        const auto endsIn = [](const std::string& caption, const std::string& end) {
+            return caption.size() > end.size() && caption.compare(caption.size() - end.size(), end.size(), end) == 0;
+        };
+        const std::string options = captionOf([&] { frame->MenuItem("smnuOptions")->trigger(); });
+        EXPECT_TRUE(endsIn(options, word + c.options + "3")) << '"' << options << '"';
+        if (c.settings) {
+            const std::string settings = captionOf([&] { frame->MenuItem("smnuSettings")->trigger(); });
+            EXPECT_TRUE(endsIn(settings, word + c.settings + "3")) << '"' << settings << '"';
+        }
+        // The network window's rows write their own word (text 1200) the same way.
+        const std::string fromTree = captionOf([&] { net->OutlineDevicesTree_DblClick(4); });
+        EXPECT_TRUE(endsIn(fromTree, " - " + LanguageTexts(1200) + c.options + "3")) << '"' << fromTree << '"';
+    }
 }
 
 TEST(WindowPositions, CascadeSlots) {

@@ -56,18 +56,20 @@ protected:
     }
 };
 
-// Device 4's identification is answered 2.5 s late once (its second send
-// gets nothing), its pH reading goes unanswered (sent once: the device has
-// shown itself 2.5 s late, and the reading waits as late as a device is
-// kept), and the probe before its temperature is answered at once. Nothing
-// of the device goes out while its identification's second send owes its
-// text; the probe's text is its own: every older send of the device is then
-// in or lost, and the temperature's answer, 55 ms after its send, is its own.
+// Device 4's identification is answered 2.5 s late to each of its two sends
+// (the first send's text taken during the second, the second's within the
+// line's wait for it), its pH reading goes unanswered (sent once: the device
+// has shown itself 2.5 s late, and the reading waits as late as a device is
+// kept), and the probe before its temperature is answered at once. No
+// identification send of the device went unanswered, so the probe's text is
+// its own: every older send of the device is then in or lost, and the
+// temperature's answer, 55 ms after its send, is its own (the pH reading's
+// send, still owed, takes nothing from it).
 TEST_P(OwedAnswers, ProbeTakenInStepAfterALateIdentificationLeavesNoReadingOwed) {
     kvsim::Instrument& instrument = NativeDevice(4, 4);
     instrument.answersInOrder = true;
     const FaultPlan silent{Fault::Silent, 1};
-    plans[&instrument] = {{Fault::Late, 1, 2500}, silent, silent, {Fault::Late, 1, 55}, {Fault::Late, 1, 55}};
+    plans[&instrument] = {{Fault::Late, 1, 2500}, {Fault::Late, 1, 2500}, silent, {Fault::Late, 1, 55}, {Fault::Late, 1, 55}};
     for (int tpl : {1, 2, 4}) Core::QueueDeviceCommand(4, tpl, 0, Variant(0), true);
     auto answers = RunToRecords({{4, 3}}, 2000);
     EXPECT_EQ(answers[4][1], "ZI64011221") << "the identification";
@@ -668,6 +670,24 @@ TEST_P(OwedAnswers, ASendSettledByALoneCharacterGivesWayToTheCommandOnTheLineOfI
     EXPECT_EQ(answers[1][4], "25.0N");
     EXPECT_EQ(answers[1][2], "7.00N");
     EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "TMR", "MDR", "PHR"}));
+}
+
+// Device 1's temperature (time-out 1000 ms) is answered 1.1 s after its
+// first send, during the second; the second send's own answer comes 1.5 s
+// after it, 0.4 s later than the first came. The line waits for it as late
+// after the second send as the first came and half a second more (until
+// 2.6 s): it comes within that wait, the link is in step, and the pH reading
+// goes next without a probe. (Waited for only as late as the first came, the
+// reading went behind a probe.)
+TEST_P(OwedAnswers, TheWaitForALaterSendsAnswerAllowsHalfASecondOfWobble) {
+    auto& instrument = NativeDevice(1, 1);
+    plans[&instrument] = {{Fault::Late, 1, 1100}, {Fault::Late, 1, 1500}};
+    Core::QueueDeviceCommand(1, 4, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 2}}, 500);
+    EXPECT_EQ(answers[1][4], "25.0N");
+    EXPECT_EQ(answers[1][2], "7.00N");
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "TMR", "PHR"}));
 }
 
 // One device answering in order. Its temperature is answered 1.1 s after its

@@ -159,6 +159,38 @@ TEST(OwedSendsCases, SecondOpenWayATextIsItsDevicesOldestSendsThoughALoneCharact
     EXPECT_EQ(owed.OwedFrom(2, 0, 8400), 1) << "device 2's reading owes its answer";
 }
 
+// Device 1's identification A (sent at 0) owes its text until 4 s and gets
+// none in its window. Its identification B (4.2 s) takes an identification
+// text at 4.6 s: identification texts are all alike, and A, lapsed only
+// 0.6 s before, may have given it, the device answering later than its
+// windows. Its reading P (5 s) then goes unanswered, and the probe Q (6.1 s)
+// takes an identification text at 7.3 s, which B may as well have given.
+// P's text comes at 7.4 s: the device's older sends were shown lost by
+// neither identification text, so P, still owed, takes it, and the request
+// on the line (its millivolt reading) does not. (Taken as showing P lost, the
+// probe's text left P's reading to the next request as its own.)
+TEST(OwedSendsCases, AnIdentificationTextALapsedIdentificationMayHaveGivenShowsNoOlderSendLost) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Identification, true, {0}, 4000);
+    owed.Looked(4400);
+    owed.Looked(4500);
+    ASSERT_EQ(owed.OwedFrom(1, 0, 4500), 0) << "A's window over";
+    owed.Owe(1, TemplateType::Identification, true, {4200}, 8200);
+    owed.Looked(4600);
+    ASSERT_TRUE(owed.Take(Text(1, "ZI64011221", true), 4600)) << "B takes it";
+    owed.Owe(1, TemplateType::Measurement, false, {5000}, 9000);
+    owed.Owe(1, TemplateType::Identification, true, {6100}, 10100);
+    owed.Looked(7300);
+    ASSERT_TRUE(owed.Take(Text(1, "ZI64011221", true), 7300)) << "Q takes it";
+    ASSERT_EQ(owed.OwedFrom(1, 5000, 7300), 1) << "P still owed for texts";
+    owed.Looked(7400);
+    OwedSends::Heard text = Text(1, "s00014", false);
+    text.dataOfTheLine = true;
+    text.lineMayTake = true;
+    EXPECT_TRUE(owed.Take(text, 7400)) << "P's text is P's";
+    EXPECT_EQ(owed.OwedFrom(1, 0, 7400), 0);
+}
+
 // Device 1's reading (sent at 100 ms) owes its answer until 9 s. Device 2's
 // identification, on the line, is refused with a lone character at 1 s: the
 // refusal is counted against device 1's reading, the one owed send that can

@@ -54,31 +54,53 @@ TEST_F(Queues, HighQueueRefusesDuplicatesExceptPasswordsAndTakesOverFromLow) {
         << "Modbus password writes may repeat";
 }
 
-// The read of the settings an editor tells of: the settings reads queued
-// ahead of the polling since none was ahead, and how many of them are no
-// longer ahead. Readings, status reads, a read queued twice and the low
-// queue's reads count for nothing; a read queued once none is ahead begins a
-// new count.
-TEST_F(Queues, TheSettingsReadsAheadAreCountedFromWhenNoneWas) {
+// The read of the settings an editor tells of: it runs from the first
+// settings read queued ahead of the polling until the last answer of those
+// queued since is taken to be dispatched, and counts them all. Readings,
+// status reads, a read queued twice and the low queue's reads count for
+// nothing; an answer in and not yet taken keeps it running ("4 of 4"); a read
+// queued once none runs begins a new count.
+TEST_F(Queues, TheSettingsReadRunsUntilItsLastAnswerIsTaken) {
     SerialClass& link = DeviceLinks[5];
-    using Progress = std::pair<int, int>;
-    EXPECT_EQ(link.SettingsReadProgress(), Progress(0, 0));
+    using Read = SerialClass::SettingsRead;
+    const auto answer = [&link] {
+        // The head of the high queue went out and its answer is in.
+        link.ReceivedQueue().push_back(link.HighQueue().front());
+        link.HighQueue().pop_front();
+    };
+    const auto take = [&link] {
+        QueuedCommand taken;
+        return link.TakeReceived(taken);
+    };
+    EXPECT_EQ(link.SettingsReadProgress(), Read{});
     link.AddBufferLow(Command("GET09"));
-    EXPECT_EQ(link.SettingsReadProgress(), Progress(0, 0)) << "a re-read's, queued low";
+    EXPECT_EQ(link.SettingsReadProgress(), Read{}) << "a re-read's, queued low";
     for (const char* get : {"GET01", "GET02", "GET03"}) link.AddBufferHigh(Command(get));
     link.AddBufferHigh(Command("GET02"));
     link.AddBufferHigh(Command("PHR", TemplateType::Measurement));
     link.AddBufferHigh(Command("STS", TemplateType::Status));
     link.AddBufferHigh(Command("CAR", TemplateType::Calibration));
-    EXPECT_EQ(link.SettingsReadProgress(), Progress(0, 4));
-    link.HighQueue().pop_front();  // GET01 went
-    EXPECT_EQ(link.SettingsReadProgress(), Progress(1, 4));
+    EXPECT_EQ(link.SettingsReadProgress(), (Read{0, 4}));
+    answer();
+    EXPECT_EQ(link.SettingsReadProgress(), (Read{1, 4})) << "GET01 answered";
+    ASSERT_TRUE(take());
+    EXPECT_EQ(link.SettingsReadProgress(), (Read{1, 4})) << "...and dispatched";
     link.AddBufferHigh(Command("GET09"));  // taken over from the low queue: one more to read
-    EXPECT_EQ(link.SettingsReadProgress(), Progress(1, 5));
-    link.HighQueue().clear();
-    EXPECT_EQ(link.SettingsReadProgress(), Progress(0, 0)) << "none ahead";
+    EXPECT_EQ(link.SettingsReadProgress(), (Read{1, 5}));
+    for (int i = 0; i < 6; ++i) answer();  // the rest, the reading and status read among them
+    EXPECT_EQ(link.SettingsReadProgress(), (Read{5, 5})) << "every answer in, none dispatched";
+    EXPECT_TRUE(link.SettingsReadProgress().Runs());
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(take());
+    EXPECT_EQ(link.SettingsReadProgress(), (Read{5, 5})) << "the last answer still to be dispatched";
+    ASSERT_TRUE(take());
+    EXPECT_EQ(link.SettingsReadProgress(), Read{}) << "over once its last answer is taken";
+    EXPECT_FALSE(link.SettingsReadProgress().Runs());
     link.AddBufferHigh(Command("GET04"));
-    EXPECT_EQ(link.SettingsReadProgress(), Progress(0, 1)) << "a new read counts from its own start";
+    EXPECT_EQ(link.SettingsReadProgress(), (Read{0, 1})) << "a new read counts from its own start";
+    link.HighQueue().clear();
+    EXPECT_EQ(link.SettingsReadProgress(), Read{}) << "dropped";
+    link.AddBufferHigh(Command("GET05"));
+    EXPECT_EQ(link.SettingsReadProgress(), (Read{0, 1})) << "the next counts from its own start";
 }
 
 TEST_F(Queues, FullQueues) {

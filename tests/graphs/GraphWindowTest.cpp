@@ -419,21 +419,23 @@ TEST_F(GraphWindowTest, ClosingEmptiesTheModel) {
     EXPECT_EQ(Graph().GraphPointCount, 0);
 }
 
-TEST_F(GraphWindowTest, SavesBitmapAndVectorCopyAndReportsAFailedWrite) {
+// SALVA offers the Windows bitmap alone, and writes one under any name chosen.
+TEST_F(GraphWindowTest, SavesABitmapUnderTheChosenNameAndReportsAFailedWrite) {
     Frmgraph window;
     dialogs.saveAnswers.push_back(folder.File("trend"));         // no extension: .BMP
-    dialogs.saveAnswers.push_back(folder.File("trend.svg"));
+    dialogs.saveAnswers.push_back(folder.File("trend.svg"));     // another extension: a bitmap all the same
     dialogs.saveAnswers.push_back(folder.File("no/such/dir/x.bmp"));
     dialogs.saveAnswers.push_back(std::nullopt);                 // cancelled
     window.Command4->click();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].filter, "Windows Bitmap [*.BMP] (*.BMP *.bmp)") << "one type of file only";
     QImage bmp(QString::fromStdString(folder.File("trend.BMP")));
     ASSERT_FALSE(bmp.isNull());
     EXPECT_EQ(bmp.size(), window.Picture1->size());
     EXPECT_EQ(bmp.pixelColor(170, 100), QColor(192, 192, 192));  // plot frame (Y4 hidden)
     window.Command4->click();
-    const QString svg = QString::fromStdString(folder.ReadFile("trend.svg"));
-    EXPECT_TRUE(svg.contains("<svg"));
-    EXPECT_TRUE(svg.contains("pH"));
+    EXPECT_EQ(folder.ReadFile("trend.svg").substr(0, 2), "BM") << "a Windows bitmap";
+    EXPECT_EQ(QImage(QString::fromStdString(folder.File("trend.svg")), "BMP"), bmp);
     EXPECT_TRUE(boxes.shown.empty());
     window.Command4->click();
     ASSERT_EQ(boxes.shown.size(), 1u);

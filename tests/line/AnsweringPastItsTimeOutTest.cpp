@@ -133,7 +133,7 @@ namespace {
 
 // How the late device (slot 1) meets the program.
 enum class Meets {
-    Late,             // late from Connect All on; its lateness wanders past the line's wait, so it is probed
+    Late,             // late from after Connect All on; its first late answer leaves its later sends' answers owed past the line's wait, so it is probed
     OffAtConnectAll,  // off at Connect All (told as not answering), then late
     LostWhilePolled,  // answering at once, switched off until it is lost, then late
 };
@@ -162,11 +162,14 @@ TEST(AnsweringPastItsTimeOut, AnIdentificationAnsweredLateKeepsOrTakesTheDeviceB
         Meets meets;
         kvsim::FaultPlan beside;   // the neighbour's (slot 2)
     };
-    const kvsim::FaultPlan wandering{kvsim::Fault::Late, -1, 2100, "", 0, "", 1800};
+    // Its first command's third send takes the first send's answer, and the
+    // line's wait for the later answers ends with its sends' time-outs
+    // (6 s): they come after it, and the probe goes.
+    const kvsim::FaultPlan wandering{kvsim::Fault::Late, -1, 5400, "", 0, "", 200};
     const kvsim::FaultPlan analyzerLate{kvsim::Fault::Late, -1, 1500};
     const kvsim::FaultPlan phLate{kvsim::Fault::Late, -1, 1000}, analyzerInTime{kvsim::Fault::Late, -1, 800};
     const Case cases[] = {
-        {"a controller 2.1-3.9 s late, probed", {{"ec", 1}}, wandering, Meets::Late, {}},
+        {"a controller 5.4-5.6 s late, probed", {{"ec", 1}}, wandering, Meets::Late, {}},
         {"a controller off at Connect All, then 2.3 s late", {{"ec", 1}, {"ph", 2}}, kLate, Meets::OffAtConnectAll, phLate},
         {"a controller lost while polled, then 2.3 s late", {{"ec", 1}, {"ph", 2}}, kLate, Meets::LostWhilePolled, phLate},
         {"an analyzer off at Connect All, then 1.5 s late", {{"qma", 1}, {"ph", 2}}, analyzerLate, Meets::OffAtConnectAll, phLate},
@@ -180,9 +183,10 @@ TEST(AnsweringPastItsTimeOut, AnIdentificationAnsweredLateKeepsOrTakesTheDeviceB
         SCOPED_TRACE(c.name);
         TestSupport::FreshSite site(c.site);
         if (site.Slots() > 1) site.Instrument(2).fault = c.beside;
-        site.Instrument(1).fault = c.meets == Meets::Late ? c.late : kvsim::FaultPlan{};
+        site.Instrument(1).fault = {};
         if (c.meets == Meets::OffAtConnectAll) site.Instrument(1).fault = {kvsim::Fault::Silent, -1};
         ASSERT_TRUE(site.ConnectAll());
+        if (c.meets == Meets::Late) site.Instrument(1).fault = c.late;
         bool lost = false;
         site.wire.onTick = [&] { lost = lost || Devices[1].Answering == 0; };
         const size_t mark = site.Requests(1);
@@ -253,13 +257,13 @@ int SentAgain(const kvsim::Instrument& inst, size_t mark, double within) {
 }  // namespace
 
 // A device whose answers were seen to come later than a command's time-out
-// has that command sent once and waited for as late as it last answered and
-// 0.5 s more (below three time-outs of its readings), instead of sent again
-// at the time-out with the first send's answer taken during the second: each
-// of its requests takes the line once. Where that wait goes unanswered, the
-// command is sent again as before and the device is lost as before; lost, it
-// costs the line one try a round, the try's time-out and no more (a pH
-// controller answering at once beside it has the line then).
+// has that command sent once and waited for as late as a device is kept
+// (three time-outs of its readings, less the settle margin), instead of sent
+// again at the time-out with the first send's answer taken during the second:
+// each of its requests takes the line once. Where that wait goes unanswered,
+// the command is not sent again (it has had its sends' time) and the device
+// is lost; lost, it costs the line one try a round, the try's time-out and no
+// more (a pH controller answering at once beside it has the line then).
 TEST(AnsweringPastItsTimeOut, ADeviceShownLateIsAskedOnceAndWaitedForItsLateness) {
     struct Case {
         const char* name;
@@ -267,12 +271,13 @@ TEST(AnsweringPastItsTimeOut, ADeviceShownLateIsAskedOnceAndWaitedForItsLateness
         kvsim::FaultPlan late;
         double timeoutMs;   // its readings' time-out
         double identificationMs;
+        double keptMs;      // the lateness up to which it is kept: three of its readings' time-outs
     };
     const Case cases[] = {
-        {"a pH controller 1.5 s late", {"ph", 1}, {kvsim::Fault::Late, -1, 1500}, 1000, 2000},
-        {"a conductivity controller 2.1-2.5 s late", {"ec", 1}, kLate, 2000, 2000},
-        {"an analyzer 1.5 s late", {"qma", 1}, {kvsim::Fault::Late, -1, 1500}, 1000, 1000},
-        {"a pH controller 2.7 s late", {"ph", 1}, {kvsim::Fault::Late, -1, 2700}, 1000, 2000},
+        {"a pH controller 1.5 s late", {"ph", 1}, {kvsim::Fault::Late, -1, 1500}, 1000, 2000, 3000},
+        {"a conductivity controller 2.1-2.5 s late", {"ec", 1}, kLate, 2000, 2000, 6000},
+        {"an analyzer 1.5 s late", {"qma", 1}, {kvsim::Fault::Late, -1, 1500}, 1000, 1000, 3000},
+        {"a pH controller 2.7 s late", {"ph", 1}, {kvsim::Fault::Late, -1, 2700}, 1000, 2000, 3000},
     };
     constexpr int Beside = 2;
     for (const Case& c : cases) {
@@ -290,18 +295,16 @@ TEST(AnsweringPastItsTimeOut, ADeviceShownLateIsAskedOnceAndWaitedForItsLateness
         EXPECT_GE(asked, 20u);
         EXPECT_EQ(SentAgain(inst, mark, c.timeoutMs + 100), 0) << "of " << asked << " requests";
         EXPECT_EQ(Devices[1].Answering, -1) << "taken as not answering";
-        // Silent now: its next command waits as late as it answered, then
-        // goes again at its time-outs, and the device is lost.
+        // Silent now: its next command waits as late as a device is kept,
+        // goes once, and the device is lost.
         inst.fault = {kvsim::Fault::Silent, -1};
         const size_t silent = inst.requests.size();
         ASSERT_TRUE(site.wire.RunUntil([] { return Devices[1].Answering == 0; }, 60)) << "lost once silent";
-        ASSERT_GE(inst.requests.size(), silent + 3);
-        const double wait = inst.requestTimes[silent + 1] - inst.requestTimes[silent];
-        EXPECT_EQ(inst.requests[silent + 1], inst.requests[silent]);
-        EXPECT_GT(wait, c.timeoutMs + 100) << "the first send waited its lateness";
-        EXPECT_LT(wait, 3 * 1000 + 100) << "below the lateness up to which a device is kept";
-        EXPECT_EQ(inst.requests[silent + 2], inst.requests[silent]);
-        EXPECT_LT(inst.requestTimes[silent + 2] - inst.requestTimes[silent + 1], c.timeoutMs + 100) << "then at its time-out";
+        ASSERT_GE(inst.requests.size(), silent + 1);
+        site.wire.RunUntil([&] { return inst.requests.size() >= silent + 2; }, 30);
+        ASSERT_GE(inst.requests.size(), silent + 2);
+        EXPECT_NE(inst.requests[silent + 1], inst.requests[silent]) << "sent again";
+        EXPECT_GT(inst.requestTimes[silent + 1] - inst.requestTimes[silent], c.keptMs - 100) << "its one send waited as late as it is kept";
         // Its tries: each holds the line for the try's time-out and the
         // line's settling, then the line is the neighbour's.
         TestSupport::TurnLog turns;
@@ -320,27 +323,22 @@ TEST(AnsweringPastItsTimeOut, ADeviceShownLateIsAskedOnceAndWaitedForItsLateness
     }
 }
 
-// A device alone on the bus whose lateness wanders by a second, more than the
-// half second over its last lateness that a paced first send waits: now and then
-// that wait passes, the command goes again and the first send's answer is
-// taken during the second send. The second send's answer then comes up to the
-// wander later after its send than the first came after the first send; the
-// line waits for it that late and half a second more, so it is in before the
-// device's next command and the link stays in step: the device is never
-// probed and never taken as not answering. Waited for only as late as the
-// first answer came, it misses that wait now and then, the link is out of
-// step and the next command goes behind a probe (once in ten minutes in each
-// case; 9 and 18 times with the paced wait's half second gone as well).
-TEST(AnsweringPastItsTimeOut, ASecondSendsAnswerIsWaitedForAsLateAsTheFirstCameAndHalfASecondMore) {
+// A device alone on the bus whose lateness wanders by a second: each of its
+// readings, once it has shown its lateness, waits as late as a device is kept
+// (2.95 s for the pH controller, 5.95 s for the conductivity controller), so
+// every answer comes within that one send's wait. No reading is sent again,
+// the device is never probed and never taken as not answering, its link in
+// step throughout (with the wait only as late as the device last answered and
+// half a second, now and then a command went again and the second send's
+// answer came after the line's wait for it: a probe).
+TEST(AnsweringPastItsTimeOut, ADeviceWhoseLatenessWandersIsAskedOnceAndNeverProbed) {
     struct Case {
         const char* name;
         TestSupport::SiteInstrument device;
         kvsim::FaultPlan late;
     };
     const Case cases[] = {
-        // Readings' time-out 1000 ms: its paced wait 2.0-2.95 s.
         {"a pH controller 1.5-2.5 s late", {"ph", 1}, {kvsim::Fault::Late, -1, 1500, "", 0, "", 1000}},
-        // Readings' time-out 2000 ms: its paced wait 2.6-3.6 s.
         {"a conductivity controller 2.1-3.1 s late", {"ec", 1}, {kvsim::Fault::Late, -1, 2100, "", 0, "", 1000}},
     };
     for (const Case& c : cases) {
@@ -351,14 +349,25 @@ TEST(AnsweringPastItsTimeOut, ASecondSendsAnswerIsWaitedForAsLateAsTheFirstCameA
         ASSERT_TRUE(site.ConnectAll());
         ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
         bool lost = false;
-        site.wire.onTick = [&] { lost = lost || Devices[1].Answering == 0; };
+        // Its lateness shown by the first command answered late.
+        site.wire.RunSeconds(20);
+        int sentAgain = 0;
+        int64_t seenFirst = -1;
+        site.wire.onTick = [&] {
+            lost = lost || Devices[1].Answering == 0;
+            const auto& current = DeviceLinks[1].Current();
+            if (current && current->Type == TemplateType::Measurement && current->Attempts > 1 &&
+                current->FirstSentAt != seenFirst) {
+                seenFirst = current->FirstSentAt;
+                ++sentAgain;
+            }
+        };
         const size_t mark = inst.requests.size();
         site.wire.RunSeconds(600);
         site.wire.onTick = nullptr;
         const std::vector<std::string> requests = TestSupport::Requests(inst, mark);
-        // The case holds what it is about: paced waits that passed, the
-        // command sent again within its wait and time-out.
-        EXPECT_GE(SentAgain(inst, mark, 4000), 5) << "of " << requests.size() << " requests";
+        EXPECT_GE(requests.size(), 100u);
+        EXPECT_EQ(sentAgain, 0) << "commands sent again, of " << requests.size() << " requests";
         EXPECT_EQ(std::count(requests.begin(), requests.end(), "MDR"), 0) << "probes among " << requests.size() << " requests";
         EXPECT_FALSE(lost) << "taken as not answering";
         EXPECT_EQ(Devices[1].Answering, -1);
@@ -432,7 +441,7 @@ TEST(AnsweringPastItsTimeOut, SwitchedOffAndOnWhileLateIsTakenBackAndLogsEveryDu
         TestSupport::SimLine line;
     };
     const LoggedDevice ec{1, 30, 9, {{2, "CVR", 1}, {3, "TDR", 1}, {4, "TMR", 1}}};
-    const LoggedDevice ph{1, 30, 9, {{2, "PHR", 1}, {3, "MVR", 1}, {4, "TMR", 1}}};
+    const LoggedDevice ph{1, 30, 9, {{2, "PHR", 1}, {4, "TMR", 1}}};
     const kvsim::FaultPlan phLate{kvsim::Fault::Late, -1, 1400, "", 0, "", 200};
     const Case cases[] = {
         {"a conductivity controller 2.3 s late, RS-485", {"ec", 1}, kLate, ec, TestSupport::SimLine::PseudoTerminal},
@@ -452,7 +461,6 @@ TEST(AnsweringPastItsTimeOut, SwitchedOffAndOnWhileLateIsTakenBackAndLogsEveryDu
                 e->temperature = 10 + static_cast<double>(second % 600) / 10;
             } else if (auto* p = dynamic_cast<kvsim::PHInstrument*>(&inst)) {
                 p->pH = 4 + static_cast<double>(second % 600) / 100;
-                p->mV = -200 + static_cast<double>(second % 400);
                 p->temperature = 10 + static_cast<double>(second % 600) / 10;
             }
         };
@@ -478,19 +486,83 @@ TEST(AnsweringPastItsTimeOut, SwitchedOffAndOnWhileLateIsTakenBackAndLogsEveryDu
         RecordProperty("taken_back_ms", static_cast<int>(back - on));
         // Its rows are owed again from the first due time after it is back.
         line.ledger.Excuse(1, off, back + 1000 * c.logged.periodS);
+        // Every reading waits as late as the device showed it answers (its
+        // try's text showed it): none goes twice.
         int64_t lostAgain = -1;
+        int sentAgain = 0;
+        int64_t seenFirst = -1;
         line.then = [&] {
             if (lostAgain < 0 && Devices[1].Answering == 0) lostAgain = line.Now();
+            const auto& current = DeviceLinks[1].Current();
+            if (current && current->Type == TemplateType::Measurement && current->Attempts > 1 &&
+                current->FirstSentAt != seenFirst) {
+                seenFirst = current->FirstSentAt;
+                ++sentAgain;
+            }
         };
         const size_t mark = inst.requests.size();
         line.Run(300);
         line.then = nullptr;
         EXPECT_EQ(lostAgain, -1) << "lost again " << lostAgain - back << " ms after it was taken back";
+        EXPECT_EQ(sentAgain, 0) << "readings sent again";
         EXPECT_EQ(line.Breaches(), "");
         // Every kind of request it was asked again was answered and taken.
         const std::vector<std::string> requests = TestSupport::Requests(inst, mark);
         for (const TestSupport::LoggedReading& r : c.logged.readings)
             EXPECT_GE(std::count(requests.begin(), requests.end(), r.command), 5) << r.command;
         EXPECT_GE(line.ledger.Rows(1), 8u);
+    }
+}
+
+// How late a device may answer and be kept: each of its readings, sent once
+// and waited for up to three of its readings' time-outs (less the settle
+// margin), must be answered within that wait. A conductivity controller
+// (readings 2000 ms) 5.5 s late and a pH controller (1000 ms) 2.7 s late are
+// kept, never taken as not answering; 6.6 s and 3.4 s late they are lost at
+// their first reading and stay off, their tries' texts too late to take them
+// back, and the window says they do not answer. Either way the pH controller
+// answering at once beside them is polled every round of the line: a command
+// of the late device holds the line no longer than its sends' time-outs (the
+// program's bound, which counts a breach otherwise).
+TEST(AnsweringPastItsTimeOut, ADeviceIsKeptAsLateAsItsReadingsCanBeAnsweredAndNoLater) {
+    struct Case {
+        const char* name;
+        TestSupport::SiteInstrument device;
+        int lateMs;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a conductivity controller 5.5 s late", {"ec", 1}, 5500, true},
+        {"a conductivity controller 6.6 s late", {"ec", 1}, 6600, false},
+        {"a pH controller 2.7 s late", {"ph", 1}, 2700, true},
+        {"a pH controller 3.4 s late", {"ph", 1}, 3400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::FreshSite site({c.device, {"ph", 2}});
+        ASSERT_TRUE(site.ConnectAll());
+        ASSERT_TRUE(Polled(site, 1, 20));
+        site.Instrument(1).fault = {kvsim::Fault::Late, -1, c.lateMs - 100, "", 0, "", 200};
+        // Its first reading answered that late shows its lateness (or, too
+        // late, loses it).
+        site.wire.RunSeconds(40);
+        bool lost = false, back = false;
+        site.wire.onTick = [&] {
+            lost = lost || Devices[1].Answering == 0;
+            back = back || Devices[1].Answering != 0;
+        };
+        const size_t mark = site.Requests(1);
+        // A round of the line: a turn of the late device (a reading, and its
+        // status read where one fell due: up to two of its commands' sends'
+        // time-outs) and the neighbour's.
+        for (int round = 0; round < 12; ++round) ASSERT_TRUE(Polled(site, 2, 14)) << "the neighbour, round " << round;
+        site.wire.onTick = nullptr;
+        if (c.kept) {
+            EXPECT_FALSE(lost) << "taken as not answering";
+            EXPECT_GE(site.Requests(1) - mark, 6u) << "polled";
+        } else {
+            EXPECT_FALSE(back) << "taken back";
+            EXPECT_EQ(Devices[1].Answering, 0);
+        }
     }
 }

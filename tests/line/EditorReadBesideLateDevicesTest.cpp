@@ -85,7 +85,7 @@ TEST(StatusLamps, TheKV671LampWithinItsBoundBesideItsEditorAndTwoLateDevices) {
 // controller answering 1.5 s late and logging every 30 s. Through its status
 // line the editor tells how far its read has come ("Reading settings from the
 // instrument... 12 of 109"): the count of settings read goes up one at a time
-// to all of them, then the settings are up to date. The read takes no more
+// to all of them ("112 of 112"), then the settings are up to date. The read takes no more
 // than twice the line time of the device's own requests meanwhile (the
 // read's and its status reads and readings, from the simulator's record),
 // and the logging device keeps a row every period.
@@ -103,7 +103,7 @@ TEST(EditorPace, TheKV880EditorTellsItsProgressAndReadsWithinTwiceItsLineTime) {
         const int done = std::stoi(m[1]), asked = std::stoi(m[2]);
         SCOPED_TRACE(text);
         EXPECT_GE(done, last) << "the count goes up";
-        EXPECT_LT(done, asked);
+        EXPECT_LE(done, asked);
         if (total == 0) total = asked;
         EXPECT_EQ(asked, total) << "the read's size stays";
         last = done;
@@ -112,7 +112,7 @@ TEST(EditorPace, TheKV880EditorTellsItsProgressAndReadsWithinTwiceItsLineTime) {
     SCOPED_TRACE(testing::Message() << e.statusTexts.size() << " texts, " << e.readRequests << " settings requests");
     EXPECT_EQ(static_cast<size_t>(total), e.readRequests) << "every settings request of the read counted";
     EXPECT_GE(counts, total / 2) << "the count shown as the read went on";
-    EXPECT_GE(last, total - 3) << "up to the last reads";
+    EXPECT_EQ(last, total) << "up to the last read";
     EXPECT_EQ(e.statusTexts.back(), "   " + LanguageTexts(UpToDate));
 
     const int64_t took = e.readDoneAt - e.openedAt;

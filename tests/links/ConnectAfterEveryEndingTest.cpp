@@ -11,7 +11,14 @@
 // dials anew. Through a modem that takes 20 s to connect, Disconnect All
 // during the dial gives the dial up (the modem told to stop dialling, then
 // hung up), and as the call comes up or while the unit's ready prompt is
-// awaited it hangs the call up: no password or target goes to the unit. After the ending each command is given in turn (the case's
+// awaited it hangs the call up: no password or target goes to the unit. A
+// Connect All or Device > Connect given at a moment after the Yes that stopped
+// such a dial (at once, or 0.5 to 10 s later; behind the modem the unit or a
+// plain remote network) waits for the stop and the hang-up, dials once, logs
+// in, and its devices are identified and polled; the modem, out of any call
+// once it answered the stop, is hung up with "ATH" alone, at once (a modem that
+// leaves that "ATH" unanswered is escaped from a call and asked again, some
+// 20 s). After the ending each command is given in turn (the case's
 // first), connects its devices, and Disconnect All ends it again. Through the
 // modem nothing is ever sent into a hang-up: every escape is taken (no data
 // within the guard time around "+++") and the modem, out of its call, is sent
@@ -73,6 +80,9 @@ enum class Ending {
     StoppedAtTheConnect,    // Disconnect All as the modem's call comes up
     StoppedAtThePrompt,     // Disconnect All a moment after the CONNECT, the unit's prompt still to come
     ConnectAllAfterYes, // Connect All at a moment after Disconnect All's Yes (the modem hangs up)
+    // Disconnect All 6 s into a dial of 20 s, Yes, and at a moment after it
+    // (the dial stopped, the modem hung up) Connect All or Device > Connect
+    ConnectDuringTheHangUpOfAStoppedDial,
 };
 
 enum class Command { ConnectAll, ConnectOne, DoubleClick };
@@ -93,6 +103,13 @@ struct EndingCase {
     // lost their connection" (1).
     int16_t hangUp = 2;
     bool connectedBefore = false;  // the devices connected once (their protocol known) before the ending
+    // ConnectDuringTheHangUpOfAStoppedDial: the command given after the Yes,
+    // behind the modem a plain remote network rather than the cellular unit,
+    // and a modem that leaves the hang-up's first "ATH" unanswered (its
+    // hang-up then goes on with the escape, some 20 s).
+    Command during = Command::ConnectAll;
+    bool plainNetwork = false;
+    int athUnanswered = 0;
 };
 
 constexpr int kDevices = 2;
@@ -131,7 +148,7 @@ protected:
     void SetUp() override {
         const EndingCase& c = GetParam();
         site = std::make_unique<LinksTest::FreshLinkSite>(
-            LinksTest::FreshLinkSiteOptions{c.way, kDevices, false, "gprs-unit.example"});
+            LinksTest::FreshLinkSiteOptions{c.way, kDevices, c.plainNetwork, "gprs-unit.example"});
         // The unit's name, looked up as the name server would: found, unless
         // the case says otherwise, and held while the case looks it up.
         lookup = TestSupport::HeldHostLookup::Install(c.ending != Ending::UnknownHost);
@@ -277,6 +294,69 @@ protected:
         unit.promptDelayMs = 300;
     }
 
+    // Disconnect All 6 s into a dial of 20 s, Yes, and the case's command a
+    // moment after the Yes: the dial stopped at the modem, which is then hung
+    // up; the command waits for the hang-up, dials once (20 s again), logs in
+    // and connects its devices, which are identified and polled, without a
+    // word. A modem that answered the stop with "NO CARRIER" is out of any
+    // call: it is sent "ATH" at once, no escape.
+    void ConnectDuringTheHangUpOfAStoppedDial() {
+        const EndingCase& c = GetParam();
+        kvsim::HayesModem& modem = site->line.modem;
+        const size_t dials = modem.dialled.size();
+        modem.defaultDial.delayMs = 20000;
+        ASSERT_TRUE(Give(Command::ConnectAll));
+        ASSERT_TRUE(RunUntil([&modem, dials] { return modem.dialled.size() > dials; }));
+        const int64_t dialled = Platform::TickMs();
+        ASSERT_TRUE(RunUntil([dialled] { return Platform::TickMs() - dialled >= 6000; }));
+        modem.hangUpSilences = c.athUnanswered;
+        const size_t sentBefore = modem.received.size();
+        site->line.boxes.Answer(Platform::IdYes);
+        ASSERT_TRUE(Item("smnuDiscAll"));
+        const int64_t yes = Platform::TickMs();
+        // When the line was first back without a call after the Yes.
+        int64_t idle = 0;
+        const auto noteIdle = [&idle, yes] {
+            if (idle == 0 && ModemState == ModemStates::Idle && !Modem::IsModemBusy()) idle = Platform::TickMs() - yes;
+        };
+        ASSERT_TRUE(RunUntil([&noteIdle, yes, &c] {
+            noteIdle();
+            return Platform::TickMs() - yes >= c.afterYesMs;
+        }));
+        ASSERT_TRUE(Give(c.during));
+        // Identified, in their windows, and polled since.
+        std::vector<size_t> asked;
+        EXPECT_TRUE(RunUntil([this, &noteIdle, &asked, &c] {
+            noteIdle();
+            if (asked.empty()) {
+                if (!Connected(c.during)) return false;
+                for (int d : DevicesOf(c.during)) asked.push_back(site->Instrument(d).requests.size());
+                return false;
+            }
+            const std::vector<int> devices = DevicesOf(c.during);
+            for (size_t i = 0; i < devices.size(); ++i)
+                if (site->Instrument(devices[i]).requests.size() <= asked[i]) return false;
+            return true;
+        })) << "state " << ModemState << ", logged in " << CelvoxLoggedIn << ", windows " << site->WindowsOpen();
+        ::testing::Test::RecordProperty("YesToModemIdleMs", std::to_string(idle));
+        EXPECT_EQ(modem.dialled.size(), dials + 2) << "the stopped dial, then one new dial";
+        EXPECT_EQ(modem.abortedDials, 1) << "the dial not stopped at the modem";
+        const std::string sent = modem.received.substr(sentBefore);
+        const size_t redial = sent.find("ATD");
+        ASSERT_NE(redial, std::string::npos);
+        const std::string hangUp = sent.substr(0, redial);
+        if (c.athUnanswered == 0) {
+            // The stop's carriage return, its "NO CARRIER", then "ATH" at once.
+            EXPECT_EQ(hangUp.find("+++"), std::string::npos) << "an escape to a modem out of its call";
+            EXPECT_LT(idle, 6000) << "the escape's guard times waited out";
+        } else {
+            EXPECT_NE(hangUp.find("+++"), std::string::npos) << "no escape once ATH went unanswered";
+        }
+        modem.defaultDial.delayMs = 1500;
+        modem.hangUpSilences = 0;
+        DisconnectAll();
+    }
+
     // Disconnect All, answered Yes; every window closed and all settled.
     void DisconnectAll() {
         site->line.boxes.Answer(Platform::IdYes);
@@ -396,6 +476,9 @@ protected:
             DisconnectAll();
             return;
         }
+        case Ending::ConnectDuringTheHangUpOfAStoppedDial:
+            ConnectDuringTheHangUpOfAStoppedDial();
+            return;
         case Ending::CallEnded: {
             // The unit takes its time to open the network; the modem ends the
             // call as the selection is asked.
@@ -494,7 +577,40 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"ModemConnectAll5sAfterDisconnectAll", Way::Modem, Ending::ConnectAllAfterYes,
                                  Command::ConnectAll, {}, 5000},
                       EndingCase{"ModemConnectAll10sAfterDisconnectAll", Way::Modem, Ending::ConnectAllAfterYes,
-                                 Command::DoubleClick, {}, 10000}),
+                                 Command::DoubleClick, {}, 10000},
+                      EndingCase{.name = "ModemConnectAllDuringTheHangUpOfAStoppedDial500msAfterTheYes",
+                                 .way = Way::Modem, .ending = Ending::ConnectDuringTheHangUpOfAStoppedDial,
+                                 .first = Command::ConnectOne, .afterYesMs = 500, .hangUp = 1},
+                      EndingCase{.name = "ModemConnectAllDuringTheHangUpOfAStoppedDial1500msAfterTheYesByDeviceConnect",
+                                 .way = Way::Modem, .ending = Ending::ConnectDuringTheHangUpOfAStoppedDial,
+                                 .first = Command::DoubleClick, .afterYesMs = 1500, .hangUp = 1,
+                                 .during = Command::ConnectOne},
+                      EndingCase{.name = "ModemConnectAllDuringTheHangUpOfAStoppedDial5sAfterTheYes",
+                                 .way = Way::Modem, .ending = Ending::ConnectDuringTheHangUpOfAStoppedDial,
+                                 .first = Command::ConnectAll, .afterYesMs = 5000, .hangUp = 1},
+                      EndingCase{.name = "ModemConnectAllDuringTheHangUpOfAStoppedDial10sAfterTheYesByDeviceConnect",
+                                 .way = Way::Modem, .ending = Ending::ConnectDuringTheHangUpOfAStoppedDial,
+                                 .first = Command::ConnectOne, .afterYesMs = 10000, .hangUp = 1,
+                                 .during = Command::ConnectOne},
+                      EndingCase{.name = "ModemConnectAllDuringTheHangUpOfAStoppedDialAtTheYes",
+                                 .way = Way::Modem, .ending = Ending::ConnectDuringTheHangUpOfAStoppedDial,
+                                 .first = Command::DoubleClick, .afterYesMs = 0, .hangUp = 1},
+                      EndingCase{.name = "ModemConnectAllDuringTheHangUpOfAStoppedDial1500msAfterTheYesATHUnanswered",
+                                 .way = Way::Modem, .ending = Ending::ConnectDuringTheHangUpOfAStoppedDial,
+                                 .first = Command::ConnectAll, .afterYesMs = 1500, .hangUp = 1, .athUnanswered = 1},
+                      EndingCase{.name = "ModemConnectAllDuringTheHangUpOfAStoppedDial10sAfterTheYesByDeviceConnectATHUnanswered",
+                                 .way = Way::Modem, .ending = Ending::ConnectDuringTheHangUpOfAStoppedDial,
+                                 .first = Command::DoubleClick, .afterYesMs = 10000, .hangUp = 1,
+                                 .during = Command::ConnectOne, .athUnanswered = 1},
+                      // A plain remote network under the hang-up choice that keeps the
+                      // call: the commands after the ending go through the call it made.
+                      EndingCase{.name = "PlainModemConnectAllDuringTheHangUpOfAStoppedDial1500msAfterTheYes",
+                                 .way = Way::Modem, .ending = Ending::ConnectDuringTheHangUpOfAStoppedDial,
+                                 .first = Command::ConnectOne, .afterYesMs = 1500, .plainNetwork = true},
+                      EndingCase{.name = "PlainModemConnectAllDuringTheHangUpOfAStoppedDial5sAfterTheYesByDeviceConnectATHUnanswered",
+                                 .way = Way::Modem, .ending = Ending::ConnectDuringTheHangUpOfAStoppedDial,
+                                 .first = Command::ConnectAll, .afterYesMs = 5000, .during = Command::ConnectOne,
+                                 .plainNetwork = true, .athUnanswered = 1}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -106,10 +106,11 @@ TEST(ModemLink, EndCallWhileDiallingHangsUpAndDialsNoMore) {
     line.modem.defaultDial.delayMs = 40000;
     Mark(3);
     // The bar's End Call while the dial runs.
+    bool clicked = false;
     line.onEvents = [&] {
-        if (!line.modem.dialled.empty() && ModemState == ModemStates::Dialing) {
-            ModemCancelRequested = true;
-            DialRequested = false;
+        if (!clicked && !line.modem.dialled.empty() && ModemState == ModemStates::Dialing) {
+            Modem::GiveUpDial();
+            clicked = true;
         }
     };
     Modem::RequestDial();
@@ -117,6 +118,7 @@ TEST(ModemLink, EndCallWhileDiallingHangsUpAndDialsNoMore) {
     EXPECT_EQ(DialResult, DialResults::Cancelled);
     EXPECT_EQ(ModemState, ModemStates::Idle) << "hung up and confirmed";
     EXPECT_NE(std::find(line.modem.commands.begin(), line.modem.commands.end(), "ATH"), line.modem.commands.end());
+    EXPECT_EQ(line.modem.received.find("+++"), std::string::npos) << "an escape to a modem out of its call";
     EXPECT_EQ(RedialCount, 0);
     EXPECT_EQ(Devices[3].ModemConnectPending, 0);
     EXPECT_EQ(PortNotOpen, -1);

@@ -216,7 +216,10 @@ TEST(ModemPI, EveryInitStringDialsHangsUpAndConfiguresWithEchoOnOrOff) {
 // stopped at the modem: a character ends its dial, and its answer goes to the
 // transcript; once the modem's CONNECT is on its way there is no dial to stop,
 // and the call is the hang-up's. A second click as the modem stops is the
-// same cancel: none is left for the hang-up that follows.
+// same cancel: the modem's answer is read whole, and none is left for the
+// hang-up that follows. The hang-up after it: a modem that answered "NO
+// CARRIER" is out of any call and gets "ATH" at once; a call is escaped from
+// first, after the guard times.
 TEST(ModemPI, ACancelledDialStopsTheModemWhileItStillDials) {
     struct Case {
         const char* name;
@@ -225,12 +228,14 @@ TEST(ModemPI, ACancelledDialStopsTheModemWhileItStillDials) {
         int abortedDials;
         bool carrier;
         std::string sentAfterDial;  // what reached the modem after the dial command
-        const char* transcriptAfterDial;  // the modem's answer, as the transcript has it (null: not looked at)
+        const char* transcriptAfterDial;  // the modem's answer, as the transcript has it
+        std::string hangUp;         // what the hang-up after it sends
+        int64_t hangUpMinMs, hangUpMaxMs;
     };
     const Case cases[] = {
-        {"the modem still dials", false, false, 1, false, "\r", "\r\nNO CARRIER\r\n"},
-        {"its CONNECT on its way", true, false, 0, true, "", "CONNECT 9600\r\n\r\n"},
-        {"clicked again as the modem stops", false, true, 1, false, "\r", nullptr},
+        {"the modem still dials", false, false, 1, false, "\r", "\r\nNO CARRIER\r\n", "ATH\r", 100, 300},
+        {"its CONNECT on its way", true, false, 0, true, "", "CONNECT 9600\r\n\r\n", "+++ATH\r", 6100, 6400},
+        {"clicked again as the modem stops", false, true, 1, false, "\r", "\r\nNO CARRIER\r\n", "ATH\r", 100, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,8 +265,19 @@ TEST(ModemPI, ACancelledDialStopsTheModemWhileItStillDials) {
         EXPECT_EQ(line.modem.received.substr(at + dialLine.size()), c.sentAfterDial);
         const size_t dialed = transcript.rfind("ATDT0123456\r\n");
         ASSERT_NE(dialed, std::string::npos);
-        if (c.transcriptAfterDial) EXPECT_EQ(transcript.substr(dialed + dialLine.size() + 1), c.transcriptAfterDial);
+        EXPECT_EQ(transcript.substr(dialed + dialLine.size() + 1), c.transcriptAfterDial);
         EXPECT_EQ(clicks, c.clickedAgain ? 2 : 1);
+
+        line.onEvents = nullptr;
+        const size_t sent = line.modem.received.size();
+        const int64_t start = line.clock.TickMs();
+        EXPECT_TRUE(RunDialogue(ModemPI::HangUp(Port(), false)));
+        const int64_t took = line.clock.TickMs() - start;
+        EXPECT_EQ(line.modem.received.substr(sent), c.hangUp);
+        EXPECT_GE(took, c.hangUpMinMs);
+        EXPECT_LE(took, c.hangUpMaxMs);
+        EXPECT_FALSE(line.modem.Carrier());
+        EXPECT_FALSE(ModemOutOfCall) << "taken by the hang-up";
     }
 }
 

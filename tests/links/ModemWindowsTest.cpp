@@ -198,14 +198,18 @@ TEST_F(ModemWindows, EndCallAndTheClickOnTheText) {
     EXPECT_EQ(Shown(bar.ModemMsgLabel[1]), " ");
     EXPECT_FALSE(DialRequested);
 
-    // While dialling End Call stops the dial and the series.
+    // While dialling End Call stops the dial and the series; a Connect given
+    // meanwhile waits for the call's end.
     ModemState = ModemStates::Dialing;
+    ModemDialing = true;
     DialRequested = true;
     Devices[2].ModemConnectPending = -1;
     bar.CmdBtn_Click();
     EXPECT_TRUE(ModemCancelRequested);
     EXPECT_FALSE(DialRequested);
     EXPECT_EQ(Devices[2].ModemConnectPending, 0);
+    EXPECT_TRUE(Modem::CallEnding());
+    ModemDialing = false;
 
     // The text opens the call statistics, except during a call or while the modem is busy.
     ModemState = ModemStates::Connected;

@@ -163,15 +163,17 @@ void HayesModem::FromProgram(const std::string& bytes, double now) {
         if (!pass.empty() && peer) peer->Receive(pass, now);
         return;
     }
+    size_t from = 0;
     if (dialing_) {
-        // Any character while dialling stops the dial.
+        // Any character while dialling stops the dial; that character is
+        // taken by the stop, those after it are command-mode input.
         dialing_ = false;
         ++abortedDials;
         schedule_.Clear();
         Reply("NO CARRIER");
-        return;
+        from = 1;
     }
-    for (char c : bytes) {
+    for (char c : bytes.substr(from)) {
         if (c == '\r') {
             const std::string line = line_;
             line_.clear();

@@ -7,10 +7,14 @@
 // Command mode answers AT command lines with verbose results ("\r\nOK\r\n"),
 // echoing them while echo is on (E1, the factory setting, which &F and Z
 // restore). ATD answers with a scripted result after a delay, unless a
-// character from the program stops the dial first ("NO CARRIER"); a CONNECT raises
+// character from the program stops the dial first ("NO CARRIER", the
+// character itself taken by the stop); a CONNECT raises
 // carrier and enters data mode, where every byte goes to the data peer (the
 // instruments' Bus, or another far end) and the peer's answers come back. "+++" with a guard time of silence
-// before and after returns to command mode ("OK"); ATH drops the carrier ("OK").
+// before and after returns to command mode ("OK"); in command mode, with or
+// without a call, "+++" is no escape and gets no answer (its characters go
+// before the next command line, ignored as a real modem ignores all before its
+// "AT"); ATH drops the carrier ("OK").
 // As a real modem, it takes "+++" with data too close before or after it for
 // data (the escape fails, and so the hang-up's "ATH" after it goes to the far
 // end), and ignores a command-mode line without "AT"; both are counted, since

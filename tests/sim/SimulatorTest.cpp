@@ -18,6 +18,7 @@
 
 #include "TestSupport.h"
 #include "families/k676/Kv676Protocol.h"
+#include "sim/HayesModem.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -269,6 +270,58 @@ TEST(Simulator, AwaitWrittenTakesEveryByteWrittenOnItsLineBeforeItReturns) {
     EXPECT_GE(steady_clock::now() - start, milliseconds(20)) << "gave up before its time";
     quick("given up before", false);
     EXPECT_EQ(five.requests.size(), 1u);
+}
+
+// The simulated modem answers as a Hayes modem, byte for byte: a character
+// while it dials stops the dial ("NO CARRIER"); "+++" between guard times of
+// silence is an escape in a call only ("OK"), and out of one no escape and no
+// answer at all; "ATH" is answered "OK" with or without a call.
+TEST(Simulator, TheModemAnswersAsAHayesModem) {
+    TestSupport::ScopedManualClock clock;
+    kvsim::HayesModem modem;
+    LineEnd line(modem.OpenPty());
+    ASSERT_TRUE(line.ok());
+    modem.SetEcho(false);
+    // What reached the program's end while the modem ran for ms.
+    const auto run = [&](const std::string& sent, int ms) {
+        if (!sent.empty()) {
+            line.Send(sent);
+            modem.AwaitProgram(1000000);
+        }
+        std::string in;
+        for (int t = 0; t <= ms; t += 10) {
+            if (modem.Poll()) line.Await(50);
+            in += line.Read();
+            clock.Advance(10);
+        }
+        return in;
+    };
+    {
+        SCOPED_TRACE("a dial stopped, then out of any call");
+        modem.defaultDial.delayMs = 20000;
+        EXPECT_EQ(run("ATDT0123456\r", 3000), "");
+        EXPECT_EQ(run("\r", 500), "\r\nNO CARRIER\r\n");
+        EXPECT_EQ(run("", 1500), "");
+        EXPECT_EQ(run("+++", 5000), "") << "an escape out of a call";
+        EXPECT_EQ(run("ATH\r", 500), "\r\nOK\r\n");
+        EXPECT_FALSE(modem.Carrier());
+    }
+    {
+        SCOPED_TRACE("in a call");
+        modem.defaultDial.delayMs = 500;
+        EXPECT_EQ(run("ATDT0123456\r", 1000), "\r\nCONNECT 9600\r\n");
+        EXPECT_TRUE(modem.Carrier());
+        EXPECT_EQ(run("", 1500), "");
+        EXPECT_EQ(run("+++", 1500), "\r\nOK\r\n");
+        EXPECT_EQ(run("+++", 1500), "") << "a second escape, the modem in command mode";
+        EXPECT_EQ(run("ATH\r", 500), "\r\nOK\r\n");
+        EXPECT_FALSE(modem.Carrier());
+    }
+    EXPECT_EQ(modem.abortedDials, 1);
+    EXPECT_EQ(modem.escapes, 1);
+    EXPECT_EQ(modem.hangUps, 2);
+    EXPECT_EQ(modem.commands, (std::vector<std::string>{"ATDT0123456", "ATH", "ATDT0123456", "ATH"}));
+    EXPECT_EQ(modem.strayLines, std::vector<std::string>{});
 }
 
 TEST(Simulator, FamiliesRegisterByName) {

@@ -18,6 +18,7 @@
 #include "app/AppWiring.h"
 #include "app/CommandLine.h"
 #include "app/MenuCommands.h"
+#include "app/ProgramPassword.h"
 #include "app/WindowArrange.h"
 #include "logs/ReportTables.h"
 #include "engine/EngineState.h"
@@ -69,6 +70,7 @@ std::string ProvisioningFile(const std::vector<int>& addresses, long baud) {
 
 FreshSite::FreshSite(const std::vector<SiteInstrument>& instruments, SimLine line, long baud)
     : wire(ResetSite, false, line),
+      line_(line),
       instruments_(instruments),
       savedLanguageFile_(LanguageFile),
       savedLanguageSection_(LanguageSection) {
@@ -86,11 +88,7 @@ FreshSite::FreshSite(const std::vector<SiteInstrument>& instruments, SimLine lin
     AppWiring::ConnectSubsystems();
     wire.folder.WriteFile("site.ini", ProvisioningFile(addresses, baud));
     CommandLine::ProcessCommandLine({"-C", wire.folder.File("site.ini")});
-    // The provisioning file describes a remote site; here the instruments hang
-    // on the local line, as the operator then sets in the network settings.
-    CommMode = line == SimLine::LoopbackTcp ? CommModes::Gprs : CommModes::RS485;
-    CelvoxLink = 0;
-    ComPort = 3;
+    UseSiteLine();
     Global::LoadLocationsFromDB();
     Global::PutItemStringsIntoMDB();
 
@@ -99,6 +97,29 @@ FreshSite::FreshSite(const std::vector<SiteInstrument>& instruments, SimLine lin
     net = ::Menu::LoadNetworkWindow(*frame);
     if (!net) throw std::runtime_error("the network window did not open");
     ::Menu::SelectStartLocation();
+}
+
+void FreshSite::UseSiteLine() {
+    // The provisioning file describes a remote site; here the instruments hang
+    // on the local line, as the operator then sets in the network settings.
+    CommMode = line_ == SimLine::LoopbackTcp ? CommModes::Gprs : CommModes::RS485;
+    CelvoxLink = 0;
+    ComPort = 3;
+}
+
+bool FreshSite::Restart() {
+    frame.reset();
+    QApplication::processEvents();
+    // The program password, as chosen at the first start to be remembered:
+    // the start asks for none.
+    const std::string database = wire.folder.File("Network.mdb");
+    if (!ProgramPassword::Load(database)) ProgramPassword::Store(database, "secret", true);
+    frame = std::make_unique<MDIDevFrame>();
+    if (!frame->MDIForm_Load()) return false;
+    UseSiteLine();
+    frame->show();
+    net = NetForm::Instance();
+    return net != nullptr;
 }
 
 FreshSite::~FreshSite() {
@@ -151,6 +172,17 @@ bool FreshSite::ConnectOne(int slot) { return SelectDevice(slot) && Menu("smnuCo
 
 bool FreshSite::LogEvery(int slot, int seconds, const std::string& book) {
     return LogThroughOptions(*frame, *net, slot, seconds, book);
+}
+
+bool FreshSite::WithOptions(int slot, const std::function<void(OptionsDialogBase&)>& during) {
+    bool shown = false;
+    WhenShown<OptionsDialogBase>(
+        [&](OptionsDialogBase& options) {
+            during(options);
+            options.CmdProgSetClick(0);
+        },
+        &shown);
+    return SelectDevice(slot) && Menu("smnuOptions") && shown;
 }
 
 size_t FreshSite::Requests(int slot) const { return simulated_.at(static_cast<size_t>(slot - 1))->requests.size(); }

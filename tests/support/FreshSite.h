@@ -17,6 +17,7 @@
 #include "app/NetForm.h"
 #include "sim/Instrument.h"
 
+class OptionsDialogBase;
 class SettingsEditorFrame;
 
 namespace TestSupport {
@@ -58,6 +59,15 @@ public:
     // sample delay (s), the workbook `book` answered in the Save dialog, OK.
     // False when the dialog did not open or logging did not stay ticked.
     bool LogEvery(int slot, int seconds, const std::string& book);
+    // Device > Options of the slot's device: `during` runs on the dialog, then
+    // its OK. False when the dialog did not open.
+    bool WithOptions(int slot, const std::function<void(OptionsDialogBase&)>& during);
+    // The program, its exit done, started again on the same program folder:
+    // the main window loaded as at any start (the program's state reset, its
+    // settings, locations and devices read from the folder; the program
+    // password remembered), on the site's line. False when the main window
+    // did not load.
+    bool Restart();
 
     // The slot's device has asked its instrument for a reading since the mark
     // (requests of the instrument counted before).
@@ -72,6 +82,11 @@ public:
     NetForm* net = nullptr;
 
 private:
+    // The instruments on the simulator's line: the local line, or the Internet
+    // mode on the loopback line, whatever the stored site says.
+    void UseSiteLine();
+
+    SimLine line_;
     std::vector<SiteInstrument> instruments_;
     std::vector<kvsim::Instrument*> simulated_;
     const std::string savedLanguageFile_, savedLanguageSection_;

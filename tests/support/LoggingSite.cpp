@@ -1,9 +1,7 @@
 #include "LoggingSite.h"
 
-#include <QPushButton>
 #include <QScrollBar>
 
-#include "ModalScript.h"
 #include "families/common/editor/SettingsEditorFrame.h"
 #include "families/common/window/OptionsDialogBase.h"
 
@@ -53,14 +51,9 @@ std::string LoggingSite::Breaches() const {
 }
 
 bool LoggingSite::DisplayAtLeast(int slot) {
-    bool shown = false;
-    WhenShown<OptionsDialogBase>(
-        [](OptionsDialogBase& options) {
-            options.HScrollDisplaySet->setValue(options.HScrollDisplaySet->minimum());
-            options.CmdProgSetClick(0);
-        },
-        &shown);
-    return site.SelectDevice(slot) && site.Menu("smnuOptions") && shown;
+    return site.WithOptions(slot, [](OptionsDialogBase& options) {
+        options.HScrollDisplaySet->setValue(options.HScrollDisplaySet->minimum());
+    });
 }
 
 bool LoggingSite::WithEditor(int slot, const std::function<void(SettingsEditorFrame&)>& during) {

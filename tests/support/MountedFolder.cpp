@@ -19,6 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The file that takes a full folder's room to the last byte.
+constexpr const char* Filling = "/.filling";
+
 // The files directly in the folder, with their bytes.
 std::map<std::string, std::string> FilesOf(const std::string& folder) {
     std::map<std::string, std::string> files;
@@ -85,7 +88,7 @@ bool MountedFolder::Mount(Kind kind) {
         if (!out.flush()) return Fail("carry the files over"), false;
     }
     // The rest of the room taken, to the last byte.
-    const int fd = ::open((folder_ + "/.filling").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    const int fd = ::open((folder_ + Filling).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) return Fail("make the filling"), false;
     const std::vector<char> block(1 << 16, 'x');
     for (size_t chunk = block.size(); chunk > 0;)
@@ -93,6 +96,8 @@ bool MountedFolder::Mount(Kind kind) {
     ::close(fd);
     return true;
 }
+
+bool MountedFolder::Free() { return active_ && ::unlink((folder_ + Filling).c_str()) == 0; }
 
 MountedFolder::~MountedFolder() {
     if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);

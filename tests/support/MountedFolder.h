@@ -21,6 +21,9 @@ public:
     // False when the folder could not be made so (Failure says which step).
     bool Active() const { return active_; }
     const std::string& Failure() const { return failure_; }
+    // A full folder's disk freed (what filled it removed): writes take room
+    // again, on the same file system, what was written on it kept.
+    bool Free();
 
 private:
     bool Mount(Kind kind);

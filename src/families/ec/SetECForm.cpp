@@ -76,7 +76,6 @@ SetECForm::SetECForm(int deviceNo, QWidget* parent) : SettingsEditorBase(deviceN
     LoadFormStrings();
     // No Set checks the relays with the flags of an editor opened before.
     RecordRelayControls();
-    FinishOpening();
     // Read again when the instrument says its settings changed, a read was
     // asked for, or a setting the model has was never read; else the editor
     // shows what the command table holds.
@@ -86,6 +85,7 @@ SetECForm::SetECForm(int deviceNo, QWidget* parent) : SettingsEditorBase(deviceN
             break;
         }
     Core::RequestAllDeviceData(DeviceNo);
+    FinishOpening();
 }
 
 // ---------------------------------------------------------------- building (pages: ECEditorPages.cpp)

@@ -362,15 +362,20 @@ bool ValidInner(int paramIndex, std::string& pValue, int device, bool update) {
         if (ok) {
             const long long n = WholeNumber(pValue);
             e.Value = Variant(static_cast<int64_t>(n));
-            ActivateConstants(device, n);
             // An open editor waits for every constant of the probe read now: a
             // probe that came with more of them than the one its read began
             // with (a controller back from a silence with another probe, no
-            // change reported) has them all read (those still queued are not
-            // asked twice). After a reported change the whole read follows.
+            // change reported) has those it lacked read too. The constants it
+            // had the read asked for already, and are not asked twice: the
+            // answer to this read is dispatched a second after it came, when
+            // the first of them have been answered. After a reported change
+            // the whole read follows.
+            std::vector<int> added;
+            for (int i = FirstConstantEntry; i < FirstConstantEntry + 6 * n && i <= LastConstantEntry; ++i)
+                if (At(device, i).State == 0) added.push_back(i);
+            ActivateConstants(device, n);
             if (update && ViewOf<K676SettingsView>(device) && !s.settingsReloadPending)
-                for (int i = FirstConstantEntry; i < FirstConstantEntry + 6 * n && i <= LastConstantEntry; ++i)
-                    Core::QueueDeviceCommand(device, Template::Get, i, Variant(0), true);
+                for (int i : added) Core::QueueDeviceCommand(device, Template::Get, i, Variant(0), true);
         }
         checkProbeInit(device);
         return ok;

@@ -74,7 +74,7 @@ public:
     int ReportFailureStyle() const override;
     void EnableSet(bool enabled) override;
     bool SettingsLoaded(int workMode) override;
-    void RestartAfterSilence() override { doRefresh(); }
+    void RestartAfterSilence() override { transfer.RestartAfterSilence(); }
     void SetStatus(const std::string& caption, int foreColour = -1) override;
 
     // K676SettingsView

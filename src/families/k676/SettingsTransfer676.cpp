@@ -496,6 +496,13 @@ void SettingsTransfer676::doRefresh() {
     Core::RequestAllDeviceData(device_);
 }
 
+void SettingsTransfer676::RestartAfterSilence() {
+    PH676Family::TransactionState& t = T(device_);
+    const int16_t unconfirmed = t.SaveUnconfirmed;
+    doRefresh();
+    if (unconfirmed != 0) t.Failed = t.SaveUnconfirmed = -1;
+}
+
 // ---------------------------------------------------------------- settings file
 
 namespace {

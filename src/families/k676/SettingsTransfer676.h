@@ -72,6 +72,11 @@ public:
     void TransactionEnded();
     // Refresh: everything read again from the controller.
     void doRefresh();
+    // The controller was taken for silent: everything read again, as Refresh
+    // reads it. A silence is no probe change: a save left unconfirmed keeps its
+    // outcome, for the settings read again tell whether the controller holds
+    // the new values (the SAV's own missing answer is such a silence).
+    void RestartAfterSilence();
 
     // ---------------------------------------------------------------- settings file
     // Save: the controller's settings into a .k6s file the operator names.

@@ -49,6 +49,8 @@ void Register() {
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPHForm>;
     f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetPHForm>;
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
+    // The options dialog's caption ends in "Device  3", the editor's in "Device 3".
+    f.Windows.SignedNumberCaption = {Registry::Opener::Options};
     f.Logs.ShowColumns = Global::ShowPHLogColumns;
     f.Windows.HelpContext = 5;
     f.Line.SecondReadingOffOnModelChange = true;

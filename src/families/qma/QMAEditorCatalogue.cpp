@@ -238,8 +238,9 @@ std::vector<Stop> TabOrder(int tab) {
     };
     switch (tab) {
     case 0: return stops({0});
-    // The second analog output's lists (shown on the QMA 29 alone) follow the first's.
-    case 1: return stops({58, 56, 53, 92, 140, 141, 0});
+    // The second analog output's lists (shown on the QMA 29 alone) come
+    // after the buttons, where the Tab key does not reach them.
+    case 1: return stops({58, 56, 53, 92, 0, 140, 141});
     case 2: return stops({76, 77, 78, 99, 79, 80, 81, 82, 83, 0});
     case 3: return stops({49, 50, 51, 52, 46, 54, 55, 47, 48, 100, 101, 0, 131, 135, 136});
     case 4: return stops({102, 103, 105, 104, 106, 107, 113, 112, 108, 109, 110, 111, 0, 132, 137, 138});

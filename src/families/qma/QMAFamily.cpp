@@ -233,6 +233,8 @@ void Register() {
     };
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     f.Openers[Registry::Opener::InstrumentLog] = LogQMAForm::Open;
+    // The editor's and the options dialog's captions end in "Device  3".
+    f.Windows.SignedNumberCaption = {Registry::Opener::Options, Registry::Opener::Settings};
     f.Windows.HelpContext = 5;
     f.Windows.Sizes = {4500, 3100, 9500, 3460, 6150, 6250};
     f.Windows.KeepsSubType = true;

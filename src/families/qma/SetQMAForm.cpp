@@ -460,5 +460,6 @@ std::vector<QWidget*> Stops(const SetQMAForm& form, int page, bool afterButtons)
 
 std::vector<QWidget*> SetQMAForm::PageFields(int page) const { return Stops(*this, page, false); }
 
-// The alarm statuses and the maximum on-times: reached with the mouse.
+// The alarm statuses, the maximum on-times and the second analog output's
+// lists: reached with the mouse.
 std::vector<QWidget*> SetQMAForm::PageFieldsAfterButtons(int page) const { return Stops(*this, page, true); }

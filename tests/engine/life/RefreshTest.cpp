@@ -262,6 +262,7 @@ TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {
         int setEnabled;   // -1 unchanged
         int pendingAfter;
         int queued = TemplateType::None;  // a command of the device still waiting to go out
+        int in = TemplateType::None;      // the answer of one, in and not yet dispatched
     };
     const std::string t1700 = "   " + Text(1700), t1701 = "   " + Text(1701),
                       t1702 = "   " + Text(1702), t1703 = "   " + Text(1703),
@@ -269,7 +270,14 @@ TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {
     const Case cases[] = {
         {"not connected", 0, 0, 0, true, 0, t1703, 255, -1, 0},
         {"not answering", -1, 0, 0, true, 0, t1704, 255, -1, 0},
-        {"reading", -1, -1, 7, false, -1, t1700, 255, 0, 0},
+        {"reading", -1, -1, 7, false, -1, t1700 + " 0 of 1", 255, 0, 0, TemplateType::GetSetting},
+        // The last settings read is in: the count has come to the end, and
+        // the read is done once that answer is dispatched, not when the next
+        // poll goes out (the last command sent a read meanwhile).
+        {"the last settings answer in, not yet dispatched", -1, -1, 7, true, -1, t1700 + " 1 of 1", 255, 0, 0,
+         TemplateType::None, TemplateType::GetSetting},
+        {"the last settings answer dispatched, the last command sent a read", -1, -1, 7, true, 0, t1702, 12582912, 1,
+         0},
         {"writing", -1, -1, 9, false, 0, t1701, 255, -1, -1, TemplateType::SetSetting},
         {"still reading some", -1, -1, 1, false, 0, " ", 255, -1, 0},
         {"all read", -1, -1, 1, true, 0, t1702, 12582912, 1, 0},
@@ -291,11 +299,18 @@ TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {
         CommandTable[4][47].Valid = c.allValid ? -1 : 0;
         SettingsTransferPending = static_cast<int16_t>(c.pendingBefore);
         DeviceLinks[4].HighQueue().clear();
+        DeviceLinks[4].ReceivedQueue().clear();
         if (c.queued != TemplateType::None) {
             QueuedCommand waiting;
             waiting.Text = c.queued == TemplateType::SetSetting ? "04SET12+00990\r" : "04GET12\r";
             waiting.Type = static_cast<int16_t>(c.queued);
             DeviceLinks[4].HighQueue().push_back(waiting);
+        }
+        if (c.in != TemplateType::None) {
+            QueuedCommand answer;
+            answer.Text = "+00990";
+            answer.Type = static_cast<int16_t>(c.in);
+            DeviceLinks[4].ReceivedQueue().push_back(answer);
         }
         settings.setButton->setEnabled(c.setEnabled != 1);
         bool before = settings.setButton->isEnabled();
@@ -306,6 +321,7 @@ TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {
         EXPECT_EQ(SettingsTransferPending, c.pendingAfter);
     }
     DeviceLinks[4].HighQueue().clear();
+    DeviceLinks[4].ReceivedQueue().clear();
     // All read while a transfer is pending: nothing changes.
     settings.panel->setText("x");
     SettingsTransferPending = -1;

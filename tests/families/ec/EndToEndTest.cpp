@@ -310,13 +310,27 @@ TEST_F(ECEndToEnd, OptionsOfTheModelsAndOkSurvivingARestart) {
         EXPECT_FALSE(dlg.CheckSheetParameter[9]->isVisibleTo(&dlg));
         EXPECT_FALSE(dlg.CheckInstrSettingRequest->isVisibleTo(&dlg)) << "no settings refresh";
     }
-    Devices[4].LogTime = 400;  // outside the bar: taken into it
+    // A stored log period above the bar's 180 s: the bar shows its minimum
+    // and the filling goes on, so that OK keeps the automatic logging, the
+    // keypad and the samples as stored, and the period at the bar's minimum.
+    Devices[4].LogTime = 400;
+    Devices[4].LogRequest = -1;
+    Devices[4].EnableKeypad = -1;
+    Devices[4].MaxSamples = 500;
     {
         OptionECForm dlg(4, "ZI810");
-        EXPECT_LE(dlg.HScrollLogDelay->value(), 180);
-        dlg.HScrollDisplaySet->setValue(40);
+        EXPECT_EQ(dlg.HScrollLogDelay->value(), dlg.HScrollLogDelay->minimum());
+        EXPECT_EQ(dlg.LabelAutoLogDelay->text(), QString::number(dlg.HScrollLogDelay->minimum()));
+        EXPECT_TRUE(dlg.CheckGetLog->isChecked());
+        EXPECT_TRUE(dlg.CheckKeypad->isChecked());
+        EXPECT_EQ(dlg.TextLogSamples->text().toStdString(), "500");
+        dlg.HScrollDisplaySet->setValue(40);  // the logging's bar follows it up
         dlg.CmdProgSetClick(0);
     }
+    EXPECT_EQ(Devices[4].LogTime, 40);
+    EXPECT_EQ(Devices[4].LogRequest, -1);
+    EXPECT_EQ(Devices[4].EnableKeypad, -1);
+    EXPECT_EQ(Devices[4].MaxSamples, 500);
     EXPECT_EQ(Devices[4].ParamReq2, 0);
     EXPECT_EQ(Devices[4].ParamReqShow2, 0);
     EXPECT_EQ(Devices[4].RemarksShow, 0);
@@ -325,6 +339,8 @@ TEST_F(ECEndToEnd, OptionsOfTheModelsAndOkSurvivingARestart) {
     EXPECT_EQ(Devices[4].DisplaySettingTime, 40);
     EXPECT_EQ(Devices[4].ParamReq2, 0);
     EXPECT_EQ(Devices[4].ParamReq1, -1);
+    EXPECT_EQ(Devices[4].LogTime, 40);
+    EXPECT_EQ(Devices[4].MaxSamples, 500);
 }
 
 // The one-reading models show their reading large: each digit and the unit

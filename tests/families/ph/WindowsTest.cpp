@@ -31,6 +31,7 @@
 #include "services/FormatMessage.h"
 #include "services/Globals.h"
 #include "registry/NetworkTable.h"
+#include "registry/StoredFields.h"
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
 
@@ -448,6 +449,69 @@ TEST_F(PHWindows, LoggingBoxActsAtOnce) {
     EXPECT_GE(dlg.HScrollLogDelay->value(), 50) << "the sample delay never lies below the update delay";
     dlg.CmdProgSetClick(1);
     EXPECT_EQ(Devices[4].LogRequest, -1) << "Cancel keeps what the box did";
+}
+
+// A logging that a failed sample stopped stays the operator's choice through
+// the device's options, which show it off: a tick whose workbook is not chosen
+// and an OK with the box as shown leave it chosen, and stored so; his own tick
+// and untick end it.
+TEST_F(PHWindows, LoggingAFailureStoppedStaysChosenThroughTheOptions) {
+    struct Case {
+        const char* name;
+        std::function<void(OptionPHForm&, TestSupport::ScriptedCommonDialogs&)> act;
+        int16_t chosen;
+    };
+    const Case cases[] = {
+        {"a tick whose workbook is not chosen",
+         [](OptionPHForm& dlg, TestSupport::ScriptedCommonDialogs&) {
+             dlg.CheckGetLog->setChecked(true);
+             EXPECT_FALSE(dlg.CheckGetLog->isChecked());
+         },
+         -1},
+        {"the box left as shown", [](OptionPHForm&, TestSupport::ScriptedCommonDialogs&) {}, -1},
+        {"ticked and unticked",
+         [this](OptionPHForm& dlg, TestSupport::ScriptedCommonDialogs& dialogs) {
+             dialogs.saveAnswers.push_back(folder.File("again.xlsx"));
+             dlg.CheckGetLog->setChecked(true);
+             EXPECT_TRUE(dlg.CheckGetLog->isChecked());
+             dlg.CheckGetLog->setChecked(false);
+         },
+         0},
+    };
+    for (int d = 1; d <= 3; ++d) Devices[d].Location = "Plant";  // the location's slots in order
+    CommandTable[4][1].Requested = -1;
+    CommandTable[4][1].Value = Variant(7.0);
+    CommandTable[4][1].Valid = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Core::ChooseLogging(Devices[4], true);
+        DevPH* w = nullptr;
+        {
+            // After a cancelled tick the opening asks for the workbook.
+            TestSupport::ScriptedCommonDialogs opening;
+            opening.saveAnswers.push_back(folder.File("plant.xlsx"));
+            w = Open(4);
+        }
+        ASSERT_NE(w, nullptr);
+        folder.Remove(DeviceLogFiles[4].FileName.substr(folder.Path().size()));
+        boxes.shown.clear();
+        w->NewLogRecord();  // its workbook is gone
+        ASSERT_EQ(Devices[4].LogRequest, 0);
+        ASSERT_EQ(boxes.shown.size(), 1u) << "told that the logging was switched off";
+        TestSupport::ScriptedCommonDialogs dialogs;  // the Save dialog: cancelled unless answered
+        OptionPHForm dlg(4, "ZO642");
+        dlg.show();
+        dlg.grab();  // the first paint
+        ASSERT_TRUE(dlg.InteractiveReady());
+        EXPECT_FALSE(dlg.CheckGetLog->isChecked()) << "the logging shown off";
+        c.act(dlg, dialogs);
+        dlg.CmdProgSetClick(0);
+        EXPECT_EQ(Core::ChosenLogRequest(Devices[4]), c.chosen);
+        const auto stored = Registry::OpenNetworkDatabase()->Query("SELECT LogRequest FROM Network WHERE InstrumentID = 3");
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0][0].ToInt(), c.chosen);
+        TestSupport::CloseDeviceWindows();
+    }
 }
 
 }  // namespace

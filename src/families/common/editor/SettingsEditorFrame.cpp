@@ -13,6 +13,7 @@
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
+#include "engine/Refresh.h"
 #include "logs/ReportPrinting.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenPlacement.h"
@@ -98,6 +99,9 @@ void SettingsEditorFrame::LoadCaptions() { captions_.Apply(); }
 
 void SettingsEditorFrame::FinishOpening() {
     StatusBarSSPanel->Show("   " + LanguageTexts(Txt::ReadingSettings), StatusColour::Red);
+    // The read the editor has just asked for shows from its first moment: its
+    // count, and Set greyed until it is done.
+    Global::FollowSettingsRead(DeviceNo);
     // A fifth down and a quarter across the screen, where the editor fits there.
     const QRect area = Platform::ScreenArea(QPoint());
     Platform::PlaceOnScreen(*this, QPoint(area.left() + area.width() / 4, area.top() + area.height() / 5));

@@ -156,7 +156,8 @@ void RestoreOptions(const OptionsDescription& description, int16_t device, const
     for (int16_t DeviceRecord::*field :
          {&DeviceRecord::DisplaySettingTime, &DeviceRecord::InstrSettingTime, &DeviceRecord::ReqInstrSetting,
           &DeviceRecord::EnableKeypad, &DeviceRecord::SpecialKeypad, &DeviceRecord::RemarksShow,
-          &DeviceRecord::LogTime, &DeviceRecord::LogRequest, &DeviceRecord::MaxSamples})
+          &DeviceRecord::LogTime, &DeviceRecord::LogRequest, &DeviceRecord::LogStoppedByFailure,
+          &DeviceRecord::MaxSamples})
         r.*field = stored.*field;
 }
 
@@ -475,8 +476,16 @@ void OptionsDialogBase::CheckGetLogClick() {
         ClearLogging();
         return;
     }
-    try {
+    // Ticked in vain after a failure had stopped the logging: automatic logging
+    // stays the operator's choice, as it was before the tick.
+    const bool stoppedByFailure = r.LogStoppedByFailure != 0;
+    const auto keepChoice = [&r, stoppedByFailure] {
+        if (!stoppedByFailure) return;
         r.LogRequest = -1;
+        Core::StopLoggingOnFailure(r);
+    };
+    try {
+        Core::ChooseLogging(r, true);
         SetLogControlsEnabled(true);
         if (!description_.logDelayInMinutes) {
             HScrollLogDelay->setMinimum(HScrollDisplaySet->value());
@@ -490,6 +499,7 @@ void OptionsDialogBase::CheckGetLogClick() {
         const bool created = Global::CreateDeviceLogFile(DeviceNo);
         if (!created) {
             CheckGetLog->setChecked(false);
+            keepChoice();
             SetLogControlsEnabled(false);
             ResizeDeviceWindow(DeviceNo);
             Global::UpdateDblClickLabel(DeviceNo);
@@ -505,6 +515,7 @@ void OptionsDialogBase::CheckGetLogClick() {
         const bool header = Global::WriteLogFileHeader(DeviceNo, r.DeviceType, r.DeviceModel);
         if (!header) {
             CheckGetLog->setChecked(false);
+            keepChoice();
             Global::ShowTextMessage(Txt::LogWorkbookNotWritten, MessageStyle::Critical, Txt::DeviceWindow);
             return;
         }
@@ -517,6 +528,7 @@ void OptionsDialogBase::CheckGetLogClick() {
         const QSignalBlocker block(CheckGetLog);
         CheckGetLog->setChecked(false);
         ClearLogging();
+        keepChoice();
         SetLogControlsEnabled(false);
         Global::ShowWindowFailure(e.what());
     }
@@ -524,7 +536,7 @@ void OptionsDialogBase::CheckGetLogClick() {
 
 void OptionsDialogBase::ClearLogging() {
     DeviceRecord& r = Devices.at(DeviceNo);
-    r.LogRequest = 0;
+    Core::ChooseLogging(r, false);
     SetLogControlsEnabled(false);
     if (r.DeviceWindowOpen != 0 && r.DeviceWindow)
         if (auto* w = dynamic_cast<DeviceWindowBase*>(r.DeviceWindow.get())) w->LabelFullLog->hide();
@@ -621,7 +633,10 @@ void OptionsDialogBase::SaveInformation() {
                 r.*flag = Flag(CheckSheetParameter[i]->checkState() == Qt::Checked);
         r.RemarksShow = 0;
         r.LogTime = static_cast<int16_t>(HScrollLogDelay->value() * (description_.logDelayInMinutes ? 60 : 1));
-        r.LogRequest = Flag(CheckGetLog->checkState() == Qt::Checked);
+        // The box's clicks have set the logging already; a box left as it
+        // was shown keeps a logging stopped by a failure the operator's choice.
+        const bool logging = CheckGetLog->checkState() == Qt::Checked;
+        if (logging != (r.LogRequest != 0)) Core::ChooseLogging(r, logging);
         std::string digits;
         for (QChar c : TextLogSamples->text())
             if (c.isDigit()) digits += static_cast<char>(c.unicode());

@@ -3,8 +3,10 @@
 StatusPanel::StatusPanel(QWidget* parent) : QLabel(parent) { setObjectName("StatusBarSSPanel"); }
 
 void StatusPanel::Show(const std::string& caption, int foreColour) {
-    setText(QString::fromStdString(caption));
-    if (foreColour < 0) return;
+    // The line shows the same again and again (a read's count follows every
+    // tick of the line): only a change is drawn.
+    if (const QString text = QString::fromStdString(caption); text != this->text()) setText(text);
+    if (foreColour < 0 || foreColour == colour_) return;
     colour_ = foreColour;
     setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);")
                       .arg(foreColour & 0xFF)

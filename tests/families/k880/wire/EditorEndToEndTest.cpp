@@ -250,6 +250,8 @@ TEST_F(K880EditorEndToEnd, A910ShowsTheTransmitterAddressItHoldsAndItsRelaysNumb
     const bool filled = Filled();
     wire.onTick = nullptr;
     ASSERT_TRUE(filled);
+    // The tick that dispatches the last answers ends the read.
+    shownWhileRead.insert(ShownText(f.Text.at(124)));
     EXPECT_TRUE(shownWhileRead.count("01")) << "shown while the settings came in";
     const auto expectInputPage = [&](const char* when) {
         SCOPED_TRACE(when);

@@ -61,7 +61,7 @@ TEST(K880ReadBack, UpToDateOnlyOnceTheReadBackIsDone) {
             bool left = false;
             site.wire.onTick = [&] {
                 const std::string now = status();
-                if (now == reading) readingShown = true;
+                if (now.rfind(reading, 0) == 0) readingShown = true;
                 if (now != upToDate) left = true;
                 if (left && !getsWhenUpToDate && now == upToDate) getsWhenUpToDate = gets() - before;
                 if (!getsWhenSetBack && f.CmdInstrumentID[0]->isEnabled()) getsWhenSetBack = gets() - before;

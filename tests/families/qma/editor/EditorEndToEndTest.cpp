@@ -187,7 +187,9 @@ TEST_F(QMAEditorFromTheTree, SetSendsTheTwoEditsBehindThePasswordAndReadsThemBac
     // (a read of the polling may be the first thing seen after the click)
     const auto sending = std::find(statuses.begin(), statuses.end(), LanguageTexts(1701));
     ASSERT_NE(sending, statuses.end());
-    const auto reading = std::find(sending, statuses.end(), LanguageTexts(1700));
+    const auto reading = std::find_if(sending, statuses.end(), [](const std::string& s) {
+        return s.rfind(LanguageTexts(1700), 0) == 0;  // with its count
+    });
     EXPECT_NE(reading, statuses.end()) << "the read-back follows the writes";
     EXPECT_LT(reading - statuses.begin(), static_cast<long>(statuses.size()) - 1);
     EXPECT_EQ(statuses.back(), LanguageTexts(1702));

@@ -110,7 +110,7 @@ TEST(QMAEditorCatalogue, TabOrderOfEachTab) {
     };
     // 0 stands for the six buttons; what follows them is not reached by Tab.
     EXPECT_EQ(order(0), (std::vector<int>{0}));
-    EXPECT_EQ(order(1), (std::vector<int>{58, 56, 53, 92, 140, 141, 0}));
+    EXPECT_EQ(order(1), (std::vector<int>{58, 56, 53, 92, 0, 140, 141}));
     EXPECT_EQ(order(2), (std::vector<int>{76, 77, 78, 99, 79, 80, 81, 82, 83, 0}));
     EXPECT_EQ(order(3), (std::vector<int>{49, 50, 51, 52, 46, 54, 55, 47, 48, 100, 101, 0, 131, 135, 136}));
     EXPECT_EQ(order(4), (std::vector<int>{102, 103, 105, 104, 106, 107, 113, 112, 108, 109, 110, 111, 0, 132, 137, 138}));

@@ -411,27 +411,44 @@ std::vector<QWidget*> TabWalk(SetQMAForm& form) { return TestSupport::TabWalk(fo
 }  // namespace
 
 TEST_F(SetQMAFormTest, TabKeyVisitsEachTabsFieldsThenTheButtons) {
-    Analyzer("QMA28", "0");
-    SetQMAForm form(Dev);
-    ASSERT_TRUE(TestSupport::ShowActive(form));
-    std::vector<QWidget*> buttons;
-    for (int i : {0, 1, 6, 2, 3, 4}) buttons.push_back(form.CmdInstrumentID[static_cast<size_t>(i)]);
-    for (int tab = 0; tab < 8; ++tab) {
-        SCOPED_TRACE(tab);
-        form.SSTabDevice->setCurrentIndex(tab);
+    for (const char* model : {"QMA28", "QMA29"}) {
+        SCOPED_TRACE(model);
+        Analyzer(model, "0");
+        SetQMAForm form(Dev);
+        ASSERT_TRUE(TestSupport::ShowActive(form));
+        std::vector<QWidget*> buttons;
+        for (int i : {0, 1, 6, 2, 3, 4}) buttons.push_back(form.CmdInstrumentID[static_cast<size_t>(i)]);
+        for (int tab = 0; tab < 8; ++tab) {
+            SCOPED_TRACE(tab);
+            form.SSTabDevice->setCurrentIndex(tab);
+            QApplication::processEvents();
+            std::vector<QWidget*> expected{form.SSTabDevice->tabBar()};
+            for (QWidget* w : form.PageFields(tab))
+                if (w->isVisibleTo(&form)) expected.push_back(w);
+            expected.insert(expected.end(), buttons.begin(), buttons.end());
+            EXPECT_EQ(TabWalk(form), expected);
+        }
+        // Tab 1: the date, the time, the first analog output's two lists and
+        // the buttons; the QMA 29's second output is shown and reached with
+        // the mouse alone.
+        form.SSTabDevice->setCurrentIndex(1);
         QApplication::processEvents();
-        std::vector<QWidget*> expected{form.SSTabDevice->tabBar()};
-        for (QWidget* w : form.PageFields(tab))
-            if (w->isVisibleTo(&form)) expected.push_back(w);  // the second analog output is the QMA 29's
-        expected.insert(expected.end(), buttons.begin(), buttons.end());
-        EXPECT_EQ(TabWalk(form), expected);
+        std::vector<QWidget*> tab1{form.SSTabDevice->tabBar(), form.MaskEdBoxDate, form.MaskEdBoxTime,
+                                   form.Combo.at(53), form.Combo.at(92)};
+        tab1.insert(tab1.end(), buttons.begin(), buttons.end());
+        const std::vector<QWidget*> seen = TabWalk(form);
+        EXPECT_EQ(seen, tab1);
+        for (int entry : {140, 141}) {
+            const QWidget* list = form.Combo.at(entry);
+            EXPECT_EQ(list->isVisibleTo(&form) && list->isEnabled(), std::string(model) == "QMA29") << entry;
+            EXPECT_EQ(std::find(seen.begin(), seen.end(), form.Combo.at(entry)), seen.end()) << entry;
+        }
+        // Tab 3 reaches neither the alarm status nor the maximum on-time.
+        form.SSTabDevice->setCurrentIndex(3);
+        const std::vector<QWidget*> seen3 = TabWalk(form);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{form.Combo.at(131), form.IntegerTextBox.at(135), form.Combo.at(136)})
+            EXPECT_EQ(std::find(seen3.begin(), seen3.end(), w), seen3.end());
+        form.close();
     }
-    // Tab 3 reaches neither the alarm status nor the maximum on-time.
-    form.SSTabDevice->setCurrentIndex(3);
-    const std::vector<QWidget*> seen = TabWalk(form);
-    for (QWidget* w : std::initializer_list<QWidget*>{form.Combo.at(131), form.IntegerTextBox.at(135), form.Combo.at(136)})
-        EXPECT_EQ(std::find(seen.begin(), seen.end(), w), seen.end());
-    EXPECT_EQ(form.PageFields(1), (std::vector<QWidget*>{form.MaskEdBoxDate, form.MaskEdBoxTime, form.Combo.at(53),
-                                                         form.Combo.at(92), form.Combo.at(140), form.Combo.at(141)}));
-    form.close();
 }
