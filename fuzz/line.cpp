@@ -355,11 +355,8 @@ struct Rules {
     int attempts = 3;
     int timeout[kTemplates + 1] = {};
     bool oneSend = false;
-    // Its pH reading is sent once a try (1; its answers are taken here, never
-    // dispatched, so it stays so) until its identification goes unanswered
-    // (the device is off: the request it left unanswered is asked as any
-    // other again, 0); 2 where the harness cannot tell whether it went so.
-    int phOnce = 0;
+    bool phOnce = false;     // its pH reading is sent once a try (its answers are
+                             // taken here, never dispatched, so it stays so)
     int commandsATurn = 7;
     int accessMs = 2000;
 };
@@ -683,6 +680,17 @@ bool LaterAnswered(size_t i, int64_t t, const std::function<bool(const Send&)>& 
     return false;
 }
 
+// Whether an identification text of the device heard at x may have been an
+// older identification send's: one sent within the minute before whose window
+// may have ended without its own text.
+bool OlderIdentificationMay(int device, int64_t x) {
+    for (const Send& p : model->sends)
+        if (p.device == device && p.tpl == kIdentify && p.at < x && p.at >= x - 60000 && WindowLow(p) - 60 < x &&
+            (p.arrivedAt < 0 || p.arrivedAt > WindowLow(p) - 60 || !p.Text()))
+            return true;
+    return false;
+}
+
 // Whether a text of the device to a send of command `first` could as well be
 // another send's, still owed when it came (an older send of the device of the
 // same kind, not proved lost).
@@ -692,13 +700,19 @@ bool Ambiguous(const Send& s, int first) {
         const Send& o = model->sends[i];
         if (o.first == first || o.at >= t) continue;
         if (t > WindowHigh(o) + 100) continue;
-        if (o.Arrived(t) || o.device != s.device || (o.tpl == kIdentify) != (s.tpl == kIdentify) ||
-            IsVerdict(o.tpl))
+        // (One answered by a lone character may be held settled by it, its own
+        // answer still to come: that character carries no address.)
+        if ((o.Arrived(t) && !(o.Lone() && model->link != 1)) || o.device != s.device ||
+            (o.tpl == kIdentify) != (s.tpl == kIdentify) || IsVerdict(o.tpl))
             continue;
         // A later send of the device answered with what o could not have been
-        // given (another kind) shows o's answer lost: the device answers in order.
+        // given (another kind) shows o's answer lost: the device answers in
+        // order. An identification text that may have been an older
+        // identification send's shows nothing.
         const bool lost = LaterAnswered(i, t, [&](const Send& p) {
-            return p.first != first && (p.Lone() || (p.tpl == kIdentify) != (o.tpl == kIdentify));
+            return p.first != first &&
+                   (p.Lone() || ((p.tpl == kIdentify) != (o.tpl == kIdentify) &&
+                                 !(p.tpl == kIdentify && OlderIdentificationMay(p.device, p.arrivedAt))));
         });
         if (!lost) return true;
     }
@@ -947,14 +961,6 @@ bool OwnAnswer(int device, const QueuedCommand& r, int64_t now) {
     return false;
 }
 
-// The device's identification went unanswered (or, doubtful, may have): it
-// is off, and the request it left unanswered before is asked as any other
-// again.
-void IdentificationWentUnanswered(int device, bool doubtful) {
-    int& once = model->rules[device].phOnce;
-    if (once != 0) once = doubtful ? 2 : 0;
-}
-
 int SendsOf(const Send& first);
 
 // The fewest sends a command that ends unanswered gets: all its sends, or one
@@ -964,7 +970,7 @@ int SendsOf(const Send& first);
 // it waited: it may be one no send can place, whose windows the harness does
 // not reckon as the program does).
 int MinSendsOf(const Send& head, int64_t now) {
-    if (model->Logs(head.device) || RulesOf(head.device).phOnce == 2) return 1;
+    if (model->Logs(head.device)) return 1;
     if (SendsOf(head) == 1) return 1;
     if (IsData(head.tpl))
         for (const Send& q : model->sends)
@@ -984,8 +990,6 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         // Never sent (its probe got no answer, its password was lost twice).
         if (text != std::string(1, NONE))
             Fail(what + ": a record of a command never sent (first sent at " + std::to_string(r.FirstSentAt) + ")");
-        // Its probe went unanswered (a set or key may have lost its password).
-        IdentificationWentUnanswered(device, key.tpl == kSet || key.tpl == kKey);
         model->lastFailed[device] = true;
         model->stored.push_back({device, key, -1, now});
         Dequeue(device, key.tpl, &key);
@@ -1004,7 +1008,6 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         if (model->sends[i].first == first) own.push_back(i);
     const int64_t deadline = model->sends[own.back()].at + WaitOf(model->sends[own.back()]);
     if (text.size() == 1 && text[0] == NONE) {
-        if (head.tpl == kIdentify) IdentificationWentUnanswered(device, false);
         // Its sends: all it gets, unless it goes once (paced, a device that
         // sends every command once, a request it left unanswered, a request
         // of a device whose text nothing can place).
@@ -1227,7 +1230,7 @@ void Answer(Send& s) {
 // times out tells (read at each frame of it: a send again is decided then).
 int SendsOf(const Send& first) {
     const Rules& r = RulesOf(first.device);
-    bool once = first.tpl == kPh && r.phOnce == 1;
+    bool once = first.tpl == kPh && r.phOnce;
     if (model->Logs(first.device)) {
         const SerialClass& link = DeviceLinks[first.device];
         once = link.OneSend || (IsData(first.tpl) && link.LeftUnanswered(CommandTemplates[first.device][first.tpl].Code));
@@ -1343,10 +1346,7 @@ bool IdentificationOwedAgain(int device, int64_t t) {
         if (q.tpl != kIdentify || x > t || t > x + OwedWindow(device, kIdentify) + LatestShown(device, t) + 2 * kTick +
                                                      model->tickLateMax + 100)
             continue;
-        for (const Send& p : model->sends)
-            if (p.device == device && p.tpl == kIdentify && p.at < x && p.at >= x - 60000 && WindowLow(p) - 60 < x &&
-                (p.arrivedAt < 0 || p.arrivedAt > WindowLow(p) - 60 || !p.Text()))
-                return true;
+        if (OlderIdentificationMay(device, x)) return true;
     }
     return false;
 }
@@ -1430,16 +1430,27 @@ int64_t PacedWait(int device, int tpl) {
     return std::max(timeout, std::min(WaitMax(device), static_cast<int64_t>(std::max(1, RulesOf(device).attempts)) * timeout));
 }
 
+// When the first identification text of the device came after `from`, by
+// `to` (-1: none).
+int64_t FirstIdentificationText(int device, int64_t from, int64_t to) {
+    int64_t first = -1;
+    for (const Send& q : model->sends)
+        if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt > from && q.arrivedAt <= to &&
+            (first < 0 || q.arrivedAt < first))
+            first = q.arrivedAt;
+    return first;
+}
+
 // How late the device showed itself by t: how late after its command's first
 // send the last answer its link took came (an answer taken from the line as a
 // command's own: a text, a verdict's lone answer, an identification's; not a
 // refusal that stood at the time-out, not what owed sends took). The ranges
 // it may be, as far as the harness can tell which answer that was: a record
 // taken as it was read is exact; an identification sent once whose text came
-// after its time-out (its outcome awaited) shows its text's lateness, heard
-// at most by its record; a probe (an identification sent once, no record)
-// took the first identification text of the device that came while it was
-// on the line, or, awaited, later, or none (an owed send took it).
+// after its wait (its outcome awaited off the line) shows nothing; a probe
+// (an identification sent once, no record) took the first identification
+// text of the device that came while it was on the line, or none (an owed
+// send took it).
 std::vector<std::pair<int64_t, int64_t>> LatenessShown(const Send& f) {
     const int device = f.device;
     const int64_t t = f.at;
@@ -1455,27 +1466,28 @@ std::vector<std::pair<int64_t, int64_t>> LatenessShown(const Send& f) {
             const bool standing = IsLoneAnswer(text) && IsData(head.tpl) && model->link != 1;
             if (none || standing) continue;
             const int64_t taken = head.recordedAt - head.at;
-            int64_t from = taken;
-            if (head.tpl == kIdentify && head.last == head.first && taken > WaitOf(head))
-                for (const Send& q : model->sends)
-                    if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt > head.at &&
-                        q.arrivedAt <= head.recordedAt)
-                        from = std::min(from, q.arrivedAt - head.at);
-            // Awaited, it shows the device as late as the later of the two.
-            if (from < taken)
-                for (auto& [lo, hi] : shown) lo = std::max(lo, from), hi = std::max(hi, taken);
-            else
-                shown = {{from, taken}};
+            // An identification sent once whose text came after its wait
+            // (awaited off the line) shows nothing; one whose text came
+            // within a read of the wait's end may have been either.
+            if (head.tpl == kIdentify && head.last == head.first && taken > WaitOf(head)) {
+                const int64_t text = FirstIdentificationText(device, head.at, head.recordedAt);
+                if (text > head.at + WaitOf(head)) continue;
+                if (text > head.at + WaitOf(head) - read) {
+                    shown.emplace_back(taken, taken);
+                    continue;
+                }
+            }
+            shown = {{taken, taken}};
             continue;
         }
         if (head.tpl != kIdentify || head.last != head.first || head.recorded) continue;
-        // A probe: the identification texts of the device that came after it
-        // went out, before t.
-        for (const Send& q : model->sends)
-            if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt > head.at && OnLineBefore(q, f)) {
-                shown.emplace_back(q.arrivedAt - head.at, q.arrivedAt - head.at + read);
-                break;
-            }
+        // A probe: it took the first identification text of the device that
+        // came while it was on the line (or an owed send did).
+        const int64_t text = FirstIdentificationText(device, head.at, t);
+        if (text >= 0 && text <= head.at + WaitOf(head) + read)
+            for (const Send& q : model->sends)
+                if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt == text && OnLineBefore(q, f))
+                    shown.emplace_back(text - head.at, text - head.at + read);
     }
     return shown;
 }
@@ -2068,7 +2080,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if ((head & 32) && count > 1) {
         DeviceLinks[2].Unanswered.insert(CommandTemplates[2][kPh].Code);
-        m.rules[2].phOnce = 1;
+        m.rules[2].phOnce = true;
     }
     if (m.polled) {
         WorkOnline = -1;

@@ -321,17 +321,15 @@ def line():
     write("line", "late-device-paced-once", line_input(0, 2, paced, [], late_devices=late))
     write("line", "late-device-paced-once-tcp", line_input(2, 2, paced, [], late_devices=late))
     # The second device, its pH left unanswered before (sent once a try),
-    # 2.4 s late (the time-outs at 250%: its pH's 2.5 s, its
-    # identification's 5 s), switched off for 15 s: its identification goes
-    # unanswered (the device is off), so the pH it left unanswered is asked
-    # as any other again. Back as late as it was, its probe is answered in
-    # time; the pH's answer, 2.7 s late, comes during its second send.
-    switched = [late_send(ANSWER)] * 3 + [late_send(ANSWER), late_send(ANSWER, 300), late_send(ANSWER)]
-    limits = bytes([2, 6, 9, 2, 6, 9, 200, 3])
-    for name, link, ms in (("", 0, 2400), ("-tcp", 2, 2250)):
-        write("line", "late-device-switched-off-and-on-asks-what-it-left-unanswered" + name,
-              line_input(link | 4 | 32, 2, [(1, IDENT, 10), (1, PH, 60)], switched, limits=limits,
-                         late_devices=bytes([LATE_SECOND | SWITCHED | ALL_ANSWERED, late_device_ms(ms), 0, 5])))
+    # 1.7 s late (2 s, each send's wobble -0.3 s): its get shows its
+    # lateness, it is switched off for 5 s while its identification goes
+    # unanswered, and comes back as late as it was; once its probe is
+    # answered, the pH it left unanswered is paced as any command of a late
+    # device (one send, waited for 2.95 s) and answered.
+    for name, link in (("", 0), ("-tcp", 2)):
+        write("line", "late-device-switched-off-and-on-paces-what-it-left-unanswered" + name,
+              line_input(link | 32, 2, [(1, GET, 0), (1, IDENT, 20), (1, PH, 63)], [late_send(ANSWER, -300)] * 6,
+                         late_devices=bytes([LATE_SECOND | SWITCHED | ALL_ANSWERED, late_device_ms(2000), 1, 0])))
     # A device 1.5 s late (2 s and each send's wobble): its temperature goes
     # twice, a stray 15h comes 20 ms after the second send (it settles that
     # send, but may have been another's), the first send's text is taken
