@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "RowStamps.h"
@@ -25,15 +26,28 @@ constexpr int ReadingText = 1700;       // "Reading settings from the instrument
 constexpr double ByteMs = 10.0 * 1000.0 / 9600.0;
 
 std::vector<SiteInstrument> Instruments(EditorBesideLateDevices::Site site) {
-    if (site == EditorBesideLateDevices::Site::KV671BesideTwo) return {{"k671", 1}, {"ph", 2}, {"k880", 3}};
+    switch (site) {
+    case EditorBesideLateDevices::Site::KV671BesideTwo: return {{"k671", 1}, {"ph", 2}, {"k880", 3}};
+    case EditorBesideLateDevices::Site::KV671BesideFour:
+        return {{"k671", 1}, {"ph", 2}, {"k880", 3}, {"ec", 4}, {"ec", 5}};
+    case EditorBesideLateDevices::Site::KV880BesideOne: break;
+    }
     return {{"k880", 1}, {"ec", 2}};
 }
 
 std::vector<LoggedDevice> Logged(EditorBesideLateDevices::Site site, int periodS) {
-    if (site == EditorBesideLateDevices::Site::KV671BesideTwo)
-        return {{2, periodS, 9, {{2, "PHR", 1}, {3, "MVR", 1}, {4, "TMR", 1}}},
-                {3, periodS, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}}};
-    return {{2, periodS, 9, {{2, "CVR", 1}, {3, "TDR", 1}, {4, "TMR", 1}}}};
+    const LoggedDevice kv880{3, periodS, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}};
+    const auto ph = [](int everyS) { return LoggedDevice{2, everyS, 9, {{2, "PHR", 1}, {3, "MVR", 1}, {4, "TMR", 1}}}; };
+    const auto conductivity = [](int slot, int everyS) {
+        return LoggedDevice{slot, everyS, 9, {{2, "CVR", 1}, {3, "TDR", 1}, {4, "TMR", 1}}};
+    };
+    switch (site) {
+    case EditorBesideLateDevices::Site::KV671BesideTwo: return {ph(periodS), kv880};
+    case EditorBesideLateDevices::Site::KV671BesideFour:
+        return {ph(20), kv880, conductivity(4, 10), conductivity(5, 10)};
+    case EditorBesideLateDevices::Site::KV880BesideOne: break;
+    }
+    return {conductivity(2, periodS)};
 }
 
 // The window's alarm lamp lit (red), as the panel draws it.
@@ -66,7 +80,41 @@ int64_t Covered(std::vector<std::pair<double, double>> spans) {
 
 bool IsSettingsRequest(const std::string& request) {
     return request.rfind("GET", 0) == 0 || request.rfind("CAR", 0) == 0 || request.rfind("VER", 0) == 0 ||
-           request.rfind("MDR", 0) == 0;
+           request.rfind("MDR", 0) == 0 || request.rfind("SNR", 0) == 0;
+}
+
+// The line time of an instrument's requests asked within [from, until]
+// (from a request's first byte on the line to its answer's last, overlaps
+// counted once), the settings requests apart from the others.
+struct LineTimes {
+    size_t settingsRequests = 0;
+    int64_t settingsMs = 0, otherMs = 0;
+    std::map<std::string, size_t> commands;  // the settings requests by command
+    std::set<std::string> distinct;          // the settings requests' texts
+};
+
+LineTimes WorkOutLineTimes(const kvsim::Instrument& inst, int64_t from, int64_t until) {
+    LineTimes t;
+    std::vector<std::pair<double, double>> reads, other;
+    for (size_t i = 0; i < inst.requests.size(); ++i) {
+        const double asked = inst.requestTimes[i];
+        if (asked < static_cast<double>(from) || asked > static_cast<double>(until)) continue;
+        const double first = asked - static_cast<double>(inst.requests[i].size()) * ByteMs;
+        double last = asked;
+        for (const kvsim::Served& s : inst.served)
+            if (s.asked == asked) last = s.at + static_cast<double>(s.answer.size() + 4) * ByteMs;
+        const std::string request = inst.requests[i].substr(2);
+        const bool read = IsSettingsRequest(request);
+        if (read) {
+            ++t.settingsRequests;
+            ++t.commands[request.substr(0, 3)];
+            t.distinct.insert(request);
+        }
+        (read ? reads : other).push_back({first, last});
+    }
+    t.settingsMs = Covered(reads);
+    t.otherMs = Covered(other);
+    return t;
 }
 
 }  // namespace
@@ -76,7 +124,7 @@ EditorBesideLateDevices::EditorBesideLateDevices(Site site, int periodS)
 
 bool EditorBesideLateDevices::Start() {
     if (!site.Start()) return false;
-    if (kind_ == Site::KV671BesideTwo) {
+    if (kind_ != Site::KV880BesideOne) {
         site.site.Instrument(1).fault = {kvsim::Fault::Late, -1, 1500};
         site.site.Instrument(2).fault = {kvsim::Fault::Late, -1, 1500};
         site.site.Instrument(3).fault = {kvsim::Fault::Late, -1, 1800};
@@ -109,7 +157,6 @@ void EditorBesideLateDevices::Watch() {
 
 bool EditorBesideLateDevices::ReadWithEditor(double maxSeconds, double alarmEveryS) {
     kvsim::Instrument& inst = site.site.Instrument(Editor);
-    const size_t mark = inst.requests.size();
     bool on = false;
     int64_t nextAlarm = 0;
     site.then = [&] {
@@ -133,7 +180,12 @@ bool EditorBesideLateDevices::ReadWithEditor(double maxSeconds, double alarmEver
         editor_ = nullptr;
     });
     site.then = nullptr;
-    WorkOutLineTimes(mark);
+    const LineTimes t = WorkOutLineTimes(inst, openedAt, readDoneAt != 0 ? readDoneAt : site.Now());
+    readRequests = t.settingsRequests;
+    readLineMs = t.settingsMs;
+    deviceLineMs = t.otherMs;
+    readCommands = t.commands;
+    readDistinct = t.distinct.size();
     CountOthersRows();
     return opened;
 }
@@ -151,28 +203,9 @@ void EditorBesideLateDevices::CountOthersRows() {
     others.clear();
     for (const LoggedDevice& d : site.logged) {
         const std::vector<int64_t> stamps = RowStamps(d.slot, openedAt, until);
-        others.push_back({d.slot, LongestGap(stamps, openedAt, until), stamps.size()});
+        const LineTimes t = WorkOutLineTimes(site.site.Instrument(d.slot), openedAt, until);
+        others.push_back({d.slot, LongestGap(stamps, openedAt, until), stamps.size(), t.settingsRequests, t.settingsMs});
     }
-}
-
-void EditorBesideLateDevices::WorkOutLineTimes(size_t mark) {
-    const kvsim::Instrument& inst = site.site.Instrument(Editor);
-    const int64_t until = readDoneAt != 0 ? readDoneAt : site.Now();
-    std::vector<std::pair<double, double>> reads, other;
-    for (size_t i = mark; i < inst.requests.size(); ++i) {
-        const double asked = inst.requestTimes[i];
-        if (asked < static_cast<double>(openedAt) || asked > static_cast<double>(until)) continue;
-        std::string request = inst.requests[i].substr(2);
-        const double from = asked - static_cast<double>(inst.requests[i].size()) * ByteMs;
-        double to = asked;
-        for (const kvsim::Served& s : inst.served)
-            if (s.asked == asked) to = s.at + static_cast<double>(s.answer.size() + 4) * ByteMs;
-        const bool read = IsSettingsRequest(request);
-        readRequests += read ? 1 : 0;
-        (read ? reads : other).push_back({from, to});
-    }
-    readLineMs = Covered(reads);
-    deviceLineMs = Covered(other);
 }
 
 }  // namespace TestSupport

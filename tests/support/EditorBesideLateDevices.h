@@ -2,7 +2,8 @@
 // A KV 671 whose settings editor reads on a late line: the site of three
 // late devices (the KV 671 answering 1.5 s late, its status period 10 s; a
 // pH controller answering 1.5 s late whose ten-minute re-read runs; a KV 880
-// answering 1.8 s late), or the KV 880's editor beside one late device, each
+// answering 1.8 s late), the same three beside two conductivity controllers
+// answering on time, or the KV 880's editor beside one late device, each
 // from a fresh program folder and Connect All, the other devices logging. The
 // editor opens through Device > Instrument Settings; while it reads, the
 // instrument raises and clears its alarm now and then, and what the operator
@@ -12,6 +13,7 @@
 // from the program's count.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,20 +26,24 @@ public:
     enum class Site {
         KV671BesideTwo,  // slot 1 KV 671 (the editor's), 2 pH, 3 KV 880
         KV880BesideOne,  // slot 1 KV 880 (the editor's), 2 conductivity controller
+        // The site of three, the pH controller logging every 20 s, beside
+        // conductivity controllers answering on time at 4 and 5, logging every 10 s.
+        KV671BesideFour,
     };
-    // The other devices log every `periodS`.
+    // The other devices log every `periodS` (on the site of five, the KV 880).
     EditorBesideLateDevices(Site site, int periodS);
 
-    // Connect All, logging, the devices turned late (and, on the site of
-    // three, the pH's ten-minute re-read about to begin). False when the site
-    // did not start.
+    // Connect All, logging, the devices turned late (and, where the KV 671's
+    // editor reads, the pH's ten-minute re-read about to begin). False when
+    // the site did not start.
     bool Start();
     // Opens the editor and keeps it open until its read is over (its status
     // line no longer says it reads) or `maxSeconds` pass; the alarm changes
     // every `alarmEveryS` (0: never). False when the editor did not open.
     bool ReadWithEditor(double maxSeconds, double alarmEveryS);
-    // The same site left without an editor for `seconds`: the others' rows
-    // over that span (openedAt and readDoneAt mark it).
+    // The site left without an editor (a fresh one, or this one after its
+    // editor closed) for `seconds`: the others' rows and settings reads over
+    // that span (openedAt and readDoneAt mark it).
     void RunWithoutEditor(double seconds);
 
     // The slot whose editor reads.
@@ -60,12 +66,19 @@ public:
     // to its answer's last), and that of the device's other requests.
     size_t readRequests = 0;
     int64_t readLineMs = 0, deviceLineMs = 0;
+    // The read's settings requests by their command ("GET", "CAR", ...), and
+    // how many of them differ (each setting asked once: all of them).
+    std::map<std::string, size_t> readCommands;
+    size_t readDistinct = 0;
     // The longest stretch without a row of each other device over the read,
-    // and the rows it wrote then (slot, ms, rows).
+    // the rows it wrote then, and, from the simulator's record, the settings
+    // requests it was asked then (the pH's re-read) and their line time.
     struct Rows {
         int slot = 0;
         int64_t longestGapMs = 0;
         size_t rows = 0;
+        size_t settingsRequests = 0;
+        int64_t settingsLineMs = 0;
     };
     std::vector<Rows> others;
 
@@ -75,7 +88,6 @@ public:
 
 private:
     void Watch();
-    void WorkOutLineTimes(size_t mark);
     void CountOthersRows();
 
     Site kind_;
