@@ -37,7 +37,7 @@
 // sent again at the tick that finds its send's time-out, with nothing
 // between, up to the device's attempts (once where it is paced, for a device
 // that sends every command once, and for a request the device left
-// unanswered before, until the device's identification goes unanswered),
+// unanswered before),
 // unless its own answer came; each send is owed its answer for the owed
 // window: the attempts times the longer of its command's and the
 // identification's time-out, from the command's last time-out (the tick that
