@@ -1466,12 +1466,13 @@ std::vector<std::pair<int64_t, int64_t>> LatenessShown(const Send& f) {
             const bool standing = IsLoneAnswer(text) && IsData(head.tpl) && model->link != 1;
             if (none || standing) continue;
             const int64_t taken = head.recordedAt - head.at;
-            // An identification sent once whose text came after its wait
-            // (awaited off the line) shows nothing; one whose text came
-            // within a read of the wait's end may have been either.
+            // An identification sent once whose text came after the tick
+            // that found its wait over (awaited off the line) shows nothing;
+            // one whose text came about the wait's end (read by that tick
+            // or not) may have been either.
             if (head.tpl == kIdentify && head.last == head.first && taken > WaitOf(head)) {
                 const int64_t text = FirstIdentificationText(device, head.at, head.recordedAt);
-                if (text > head.at + WaitOf(head)) continue;
+                if (text > TickAtOrAfter(head.at + WaitOf(head) + 1)) continue;
                 if (text > head.at + WaitOf(head) - read) {
                     shown.emplace_back(taken, taken);
                     continue;
