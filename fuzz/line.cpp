@@ -6,8 +6,11 @@
 // answer, late by any amount (past the send's owed window too), noise in
 // front. An identification may be answered by a lone character or by a text
 // carrying an address no device on the line has; a verdict (the answer of a
-// password, set or key) may come after the device's later answers. Ticks may
-// come late. The devices may be polled (the program's poll rounds, one a
+// password, set or key) may come after the device's later answers. One or two
+// devices may answer every send late (2-60 s, each send with a wobble of its
+// own of up to 0.5 s), one of them switched off for a while and on again as
+// late as it was; stray lone characters that no send gave may come after the
+// sends. Ticks may come late. The devices may be polled (the program's poll rounds, one a
 // second, at periods from the input) beside the commands the input queues,
 // and then some may log samples (a log period from the input, from the start
 // of logging) and some of those answer every send, in full and within half
@@ -26,13 +29,15 @@
 // The harness is its own judge: it knows the line's rules, not the program's
 // code. A send's time-out is its command's (1000 ms a reading, 2000 ms the
 // identification, get, set and key, 1500 ms the password, scaled by the
-// input), or, for a command's first send where the command would be sent
-// again, a wait up to as late as its device was seen to answer and 0.5 s
-// more, below all the sends of its readings (the link's wait, read at the
-// frame, judged by what the device's answers showed: JudgeWait); a command is
-// sent again at the tick that finds its send's time-out or wait, with
-// nothing between, up to the device's attempts (once for a device that sends
-// every command once, and for a request the device left unanswered before),
+// input), or, for the first send of a command of a device whose last answer
+// its link took came later than the command's time-out after that command's
+// first send, the paced wait: all the command's sends' time-outs, below the
+// lateness up to which a device is kept (the link's wait, read at the frame,
+// judged by what the harness saw the link take: JudgeWait); a command is
+// sent again at the tick that finds its send's time-out, with nothing
+// between, up to the device's attempts (once where it is paced, for a device
+// that sends every command once, and for a request the device left
+// unanswered before),
 // unless its own answer came; each send is owed its answer for the owed
 // window: the attempts times the longer of its command's and the
 // identification's time-out, from the command's last time-out (the tick that
@@ -40,16 +45,18 @@
 // an identification send as much longer as its device was seen to answer late
 // (a text of it that came past its own send's window, from that send: the
 // lateness the input gave it) while the send was owed or before it went out.
-// Each data answer is unique to its send, so every record the links store can
-// be traced to the send that produced it. After every tick and every arrival
-// the harness checks:
+// Each data answer is unique to its send, and the harness knows which send
+// gave each byte (a stray none), so every record the links store can be
+// traced to the send that produced it. After every tick and every arrival the
+// harness checks:
 //   - every stored answer is one the record's own device gave to a send of
-//     that command (an identification its own identification text), or came
-//     behind an answer no rule places (past its window, an identification's
-//     lone character) that shifted the device's texts; a lone character not
-//     the device's own is stored only when, of the lone characters heard in
-//     the command's waits, one is left over once every owed send that can
-//     have given one covers one, once;
+//     that command (an identification its own identification text: all of a
+//     device's are alike), whatever came before it, past every window too; a
+//     lone character not the device's own is stored only when, of the lone
+//     characters heard in the command's waits, one is left over once every
+//     owed send that can have given one covers one, once (one past its
+//     sender's window, or a stray, no send covers: no program can tell it
+//     from the command's own);
 //   - a no-answer is stored only when no text of the device to the command
 //     came before its last time-out, or the one that came could as well be
 //     another send's still owed (a text while an older send of the device of
@@ -66,6 +73,18 @@
 //     may have been its own refusal); a command's own refusals before its
 //     text use up no other send's cover, its later sends owed on; a record's
 //     lone answer may have been any one alike heard in its command's waits;
+//     a stray heard before uses up no cover; a send of another device a lone
+//     character may have settled may cover one more heard in its waits (its
+//     own may still come: such a refusal is never proven the request's).
+//     An answer no rule places shortly before or during it (past its
+//     window, an identification's lone character, a stray) excuses a
+//     no-answer: the program stores nothing it cannot place;
+//   - a no-answer comes after all the sends its command gets (one where it
+//     goes once, or where another text of its device came meanwhile);
+//   - a command's line time is what a silent device costs: a link holds the
+//     line with nothing on it no longer than all its last command's sends'
+//     time-outs from its first send (or its last send's time-out) and the
+//     settle time after the last thing that came;
 //   - one command on the line at a time: a frame of a new command goes out
 //     only once the command before it ended (its record, or a probe's
 //     identification text), while no send of that command is within its
@@ -88,7 +107,9 @@
 //     row); a command leaves the account when its frame goes out or it ends
 //     unsent. While a device has something queued that nothing holds (none
 //     of its own sends may be owed, an identification refused by a lone
-//     character still owing its text, as late as its device answered; no
+//     character still owing its text, as late as its device answered, one
+//     whose text may have been an older identification send's owed its own
+//     again; no
 //     lone answer may be owed on the line, no password, set or key queued;
 //     its last command answered), each other device begins at most one
 //     turn, and one of them at most one more (the scheduler's stated bound:
@@ -97,13 +118,15 @@
 //     turn past its access time; no device is passed over twice);
 //   - a logging device writes no more rows than samples have fallen due (one
 //     row a due time, never before it falls due);
-//   - the program's own bound on the turns: no turn the scheduler gave broke
-//     it (TurnBound counts each that did; a breach is the program's fault).
+//   - the program's own bound on the turns and on a command's line time: no
+//     turn the scheduler gave broke it, no wait outlasted a command's sends'
+//     time-outs (TurnBound counts each that did; a breach is the program's
+//     fault).
 // The end of the run: once the input's last command is queued and the polling
 // has stopped, the line runs on (its ticks and the answers still to come)
 // until every command had time to end by the line's rules: each command that
 // went out has its record (an identification sent once may be a probe, which
-// has none), every command the input queued has its record (its own, or that
+// has none, and so may identification frames in turn), every command the input queued has its record (its own, or that
 // of the same command it joined in the queue, sent or ended unsent after it
 // was queued; a get queued low for a logging device may be replaced unsent by
 // the re-read of its settings), and once each command's sends, its wait for owed answers and
@@ -144,6 +167,18 @@
 //           second left its pH reading unanswered before (sent once a try);
 //           bit 6: poll rounds; bit 7: late ticks
 //   byte 1  the number of instruments (2..4), byte 2 the first bus address
+//   byte 3  the late devices: bit 0 the first, bit 1 the second (on RS-232
+//           the one), each answering every send as late as it is (2-60 s)
+//           with a wobble of its own on each send (up to 0.5 s either way,
+//           from the send's lateness byte); bit 2: the first of them is
+//           switched off for a while and on again; bit 3: they answer every
+//           send in full (else as the input says of each send, and in full
+//           once the bytes run out); bits 4-5: stray lone characters after a
+//           quarter to three quarters of the sends (not on RS-232); then a
+//           byte per late device, its lateness (below 160: 2000 + 25 x n ms,
+//           else 6000 + 570 x (n - 160) ms, at most 60 s), and for the one
+//           switched two: off from (x 2 s after the start, the byte mod 90)
+//           and for (5 s + x 2 s, the byte mod 64)
 //   with limits: per instrument its attempts (1..4), its commands a turn
 //           (1..8) and its access time (200..4000 ms), then a byte scaling the
 //           time-outs (50%..250%) and a byte for the baud rate
@@ -166,8 +201,10 @@
 //   part; bit 3 noise in front; bit 4 split in two on TCP, bits 5-7 the gap;
 //   bit 5 a verdict after the device's later answers) and the lateness
 //   (below 128: 20 + 8 x n ms, below 240: 1000 + 50 x (n - 128) ms, else
-//   7000 + 1500 x (n - 240) ms). When the bytes run out every send is
-//   answered after 40 ms.
+//   7000 + 1500 x (n - 240) ms). With strays a third byte follows: below
+//   64 x the stray setting a lone character (bits 0-1: 06h, 15h, 18h, 15h)
+//   comes 20 + 150 x (bits 2-5) ms after the send. When the bytes run out
+//   every send is answered after 40 ms (a late device's as late as it is).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -246,18 +283,38 @@ struct Send {
     // ends (0: its time-out): a device that showed lateness past the time-out
     // is waited for that long, and the wobble, at a command's first send.
     int64_t wait = 0;
+    // A first send paced (a command of a device seen later than its
+    // time-out: it waits the paced wait and goes once): 0 not, 1 paced, 2
+    // either, as far as the harness can tell which answer the link took last.
+    int paced = 0;
+    std::string recordText;   // what its command's record stored (on its first send)
     bool Arrived(int64_t t) const { return arrivedAt >= 0 && arrivedAt <= t; }
     bool Lone() const { return IsLoneAnswer(payload); }
     bool Text() const { return !payload.empty() && !Lone(); }
 };
 
-// Bytes of an answer on their way: the send they answer, and whether they
-// complete the answer.
+// Bytes of an answer on their way: the send they answer (or the stray lone
+// character they are), whether they complete the answer, and when the answer
+// they belong to is on the line (its first piece to its last).
 struct Piece {
     std::string bytes;
     size_t send = 0;
     bool completes = false;
+    int64_t from = 0, to = 0;
+    bool stray = false;
 };
+
+// A lone character on the line that no send gave (an instrument of another
+// line, a glitch read as 06h, 15h or 18h): when it came, which one, and the
+// count of pieces on the line once it was there.
+struct Stray {
+    int64_t at = 0;
+    char c = 0;
+    size_t piece = 0;
+};
+// The answers heard are numbered by send; a stray by this and its number.
+constexpr size_t kStrayOrigin = size_t{1} << 30;
+bool IsStray(size_t origin) { return origin >= kStrayOrigin; }
 
 // A command by what it asks: its template, its command-table entry and the
 // value it carries (a set's). The queue keeps one of each (a password may
@@ -315,7 +372,6 @@ struct Model {
     std::multimap<int64_t, Piece> arrivals;
     std::map<int, int64_t> lastArrival;   // per device: answers come in order
     std::map<int, int> digits;            // per device: the one-digit settings it gave
-    std::map<size_t, std::pair<int64_t, int64_t>> spans;   // per send: its answer's first and last piece
     std::vector<int64_t> ticks;           // when the ticks ran
     std::vector<int64_t> reads;           // when the program read the line (ticks and the read notifier)
     int64_t tickLateMax = 0;
@@ -377,12 +433,30 @@ struct Model {
     // may have taken them as lost (asked nothing but their identification
     // until they answer it), so their poll rounds are no longer known.
     std::set<int> mayBeLost;
-    // When a record of each device took a text the device gave to another
-    // send (a shift an answer no rule places began).
-    std::map<int, std::vector<int64_t>> shifted;
     // Per device the sends it answered with a whole text of its own address
     // (by send; each text's lateness is what the input made it).
     std::map<int, std::vector<size_t>> texts;
+    // The late devices: how late each answers every send (its own wobble on
+    // each send), whether they answer every send in full; the one switched
+    // off for a while (from, until: it answers nothing that would come
+    // then, nor any send that goes meanwhile) and on again as late as it was.
+    std::map<int, int64_t> lateness;
+    bool lateAnswerAll = false;
+    int switched = 0;
+    int64_t offFrom = 0, offUntil = 0;
+    // The stray lone characters: how often one follows a send (0 never, 1-3
+    // a quarter of the sends to three quarters), and those that came.
+    int strayDensity = 0;
+    std::vector<Stray> strays;
+    bool Off(int device, int64_t from, int64_t to) const {
+        return device == switched && from < offUntil && to >= offFrom;
+    }
+    // A lone character heard: its value and when it came, whether a send
+    // gave it or it is a stray.
+    char LoneOf(size_t origin) const { return IsStray(origin) ? strays[origin - kStrayOrigin].c : sends[origin].payload[0]; }
+    size_t PieceOf(size_t origin) const {
+        return IsStray(origin) ? strays[origin - kStrayOrigin].piece : sends[origin].answerPiece;
+    }
     bool Logs(int device) const { return samplePeriod.count(device) != 0; }
     void Disturb(int device, int64_t t) {
         if (!disturbedAt.count(device) || disturbedAt[device] > t) disturbedAt[device] = t;
@@ -606,6 +680,17 @@ bool LaterAnswered(size_t i, int64_t t, const std::function<bool(const Send&)>& 
     return false;
 }
 
+// Whether an identification text of the device heard at x may have been an
+// older identification send's: one sent within the minute before whose window
+// may have ended without its own text.
+bool OlderIdentificationMay(int device, int64_t x) {
+    for (const Send& p : model->sends)
+        if (p.device == device && p.tpl == kIdentify && p.at < x && p.at >= x - 60000 && WindowLow(p) - 60 < x &&
+            (p.arrivedAt < 0 || p.arrivedAt > WindowLow(p) - 60 || !p.Text()))
+            return true;
+    return false;
+}
+
 // Whether a text of the device to a send of command `first` could as well be
 // another send's, still owed when it came (an older send of the device of the
 // same kind, not proved lost).
@@ -615,39 +700,43 @@ bool Ambiguous(const Send& s, int first) {
         const Send& o = model->sends[i];
         if (o.first == first || o.at >= t) continue;
         if (t > WindowHigh(o) + 100) continue;
-        if (o.Arrived(t) || o.device != s.device || (o.tpl == kIdentify) != (s.tpl == kIdentify) ||
-            IsVerdict(o.tpl))
+        // (One answered by a lone character may be held settled by it, its own
+        // answer still to come: that character carries no address.)
+        if ((o.Arrived(t) && !(o.Lone() && model->link != 1)) || o.device != s.device ||
+            (o.tpl == kIdentify) != (s.tpl == kIdentify) || IsVerdict(o.tpl))
             continue;
         // A later send of the device answered with what o could not have been
-        // given (another kind) shows o's answer lost: the device answers in order.
+        // given (another kind) shows o's answer lost: the device answers in
+        // order. An identification text that may have been an older
+        // identification send's shows nothing.
         const bool lost = LaterAnswered(i, t, [&](const Send& p) {
-            return p.first != first && (p.Lone() || (p.tpl == kIdentify) != (o.tpl == kIdentify));
+            return p.first != first &&
+                   (p.Lone() || ((p.tpl == kIdentify) != (o.tpl == kIdentify) &&
+                                 !(p.tpl == kIdentify && OlderIdentificationMay(p.device, p.arrivedAt))));
         });
         if (!lost) return true;
     }
     return false;
 }
 
-// The lone characters heard: the sends whose answer was one, by when it came.
 // Whether an answer no rule places came shortly before or during command
 // `first` (up to t): a text of the device past its send's owed window, which
 // fits any later request of its kind, or a lone character past its send's
-// window or an identification's, which may be counted against any send owed
-// one, the device's owed data send among them. The device's answers after it
-// may then be taken one command late until the link is in step again. The
+// window, an identification's or a stray, which may be counted against any
+// send owed one, the device's owed data send among them. The device's
+// requests after it may then end unanswered though their own texts came,
+// until the link is in step again: the program stores nothing it cannot
+// place (a no-answer loses a reading, it stores none under another). The
 // device's identification texts are all alike: one that comes after the
 // device's next identification send went out is taken as that send's own,
 // and the link is no more in step than it was at that send (a device that
-// answers each identification only after the next one went out keeps a shift
-// for as long as it does so).
+// answers each identification only after the next one went out stays so for
+// as long as it does so).
 bool StrayNear(int device, int first, int64_t t, int depth = 0) {
     const int64_t from = model->sends[static_cast<size_t>(first)].at - OwedWindow(device, kIdentify) -
                          TimeoutOf(device, kIdentify);
-    // A record of the device shifted so meanwhile: the shift goes on (a
-    // device that answers each command only in the next one's wait keeps it
-    // through its data texts too).
-    for (int64_t w : model->shifted[device])
-        if (w >= from && w <= t) return true;
+    for (const Stray& k : model->strays)
+        if (k.at >= from && k.at <= t) return true;
     for (const Send& q : model->sends) {
         if (q.arrivedAt < from || q.arrivedAt > t) continue;
         const bool late = q.arrivedAt > WindowLow(q) - 60;
@@ -678,9 +767,9 @@ struct Heard {
 // may excuse (the latest window end; a text uses up a cover only surely
 // within the window; a command's own refusals before its text left its later
 // sends owed); otherwise only what every reading of the rules owes.
-bool CanCover(size_t oi, const Heard& h, bool generous) {
+bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false) {
     const Send& o = model->sends[oi];
-    if (o.at >= h.at || model->Settled(oi, generous)) return false;
+    if (o.at >= h.at || (!evenSettled && model->Settled(oi, generous))) return false;
     if (h.text) {
         // A text uses up the cover of a send of its device, of its kind:
         // read generously only one surely still owed then (a text past the
@@ -716,13 +805,18 @@ bool CanCover(size_t oi, const Heard& h, bool generous) {
 // The most of `heard` that distinct sends (not of command `exclude`) can
 // cover, each one character.
 size_t Match(const std::vector<Heard>& heard, const std::function<bool(size_t)>& may, bool generous,
-             std::map<size_t, size_t>* cover = nullptr) {
+             std::map<size_t, size_t>* cover = nullptr, const std::function<bool(size_t, size_t)>& held = nullptr) {
     // Read generously, the records' lone answers cover one character each
-    // too (numbered after the sends).
+    // too (numbered after the sends), and a send held settled by a lone
+    // character may cover one more where `held` says so (numbered after
+    // those).
     std::vector<std::vector<size_t>> can(heard.size());
+    const size_t heldBase = model->sends.size() + model->recordAnswers.size();
     for (size_t k = 0; k < heard.size(); ++k) {
-        for (size_t i = 0; i < model->sends.size(); ++i)
+        for (size_t i = 0; i < model->sends.size(); ++i) {
             if (may(i) && CanCover(i, heard[k], generous)) can[k].push_back(i);
+            if (held && held(i, k)) can[k].push_back(heldBase + i);
+        }
         for (size_t r = 0; generous && !heard[k].text && r < model->recordAnswers.size(); ++r) {
             const Model::RecordAnswer& a = model->recordAnswers[r];
             if (heard[k].c == a.c && heard[k].at >= a.from && heard[k].at <= a.to)
@@ -787,11 +881,12 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
     const int64_t timeout = model->sends[static_cast<size_t>(own.back())].at + WaitOf(model->sends[static_cast<size_t>(own.back())]);
     const int64_t end = std::min(until, TickAtOrAfter(timeout + 1) + (texts ? kTick : 0));
     std::vector<Heard> all;
+    const auto heard = [&](size_t i) { return !model->taken.count(i) || (!texts && model->recordHeard.count(i)); };
+    for (size_t k = 0; k < model->strays.size(); ++k)
+        if (heard(kStrayOrigin + k)) all.push_back({model->strays[k].at, model->strays[k].c, kStrayOrigin + k});
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& s = model->sends[i];
-        if (s.Lone() && s.arrivedAt >= 0 &&
-            (!model->taken.count(i) || (!texts && model->recordHeard.count(i))))
-            all.push_back({s.arrivedAt, s.payload[0], i});
+        if (s.Lone() && s.arrivedAt >= 0 && heard(i)) all.push_back({s.arrivedAt, s.payload[0], i});
         if (s.Text() && s.arrivedAt >= 0 && s.arrivedAt <= end && s.first != first && !BrokenBySend(s) &&
             (texts || !model->takenText.count(i)))
             before.push_back({s.arrivedAt, 0, i, true});
@@ -800,7 +895,7 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
     for (const Heard& h : all) {
         // What was on the line before the frame went out (in its millisecond
         // too) waited in the input: the link drops it before the send.
-        if (h.at < head.at || (h.at == head.at && model->sends[h.origin].answerPiece <= head.piecesBefore)) {
+        if (h.at < head.at || (h.at == head.at && model->PieceOf(h.origin) <= head.piecesBefore)) {
             before.push_back(h);
             continue;
         }
@@ -825,11 +920,11 @@ void Take(size_t origin, int first, int64_t now) {
     model->taken.insert(origin);
     model->recordHeard.insert(origin);
     const size_t head = static_cast<size_t>(first);
-    const size_t send = model->sends[origin].first == first ? origin : head;
+    const size_t send = !IsStray(origin) && model->sends[origin].first == first ? origin : head;
     if (!model->settled.count(send) && send != head) model->strictSettled.insert(send);
     if (!model->settled.count(head) && send != head) model->generousSettled.insert(head);
     model->settled.insert(send);
-    model->recordAnswers.push_back({model->sends[origin].payload[0], model->sends[head].at, now});
+    model->recordAnswers.push_back({model->LoneOf(origin), model->sends[head].at, now});
 }
 
 // The first send of the command a record ends (-1: it never went out). An
@@ -866,6 +961,24 @@ bool OwnAnswer(int device, const QueuedCommand& r, int64_t now) {
     return false;
 }
 
+int SendsOf(const Send& first);
+
+// The fewest sends a command that ends unanswered gets: all its sends, or one
+// where it goes once (paced, the device sends every command once, a request
+// its device left unanswered before, a logging device the dispatch may have
+// taken as lost, a data request of a device another text of which came while
+// it waited: it may be one no send can place, whose windows the harness does
+// not reckon as the program does).
+int MinSendsOf(const Send& head, int64_t now) {
+    if (model->Logs(head.device)) return 1;
+    if (SendsOf(head) == 1) return 1;
+    if (IsData(head.tpl))
+        for (const Send& q : model->sends)
+            if (q.device == head.device && q.Text() && q.first != head.first && q.arrivedAt >= head.at && q.arrivedAt <= now)
+                return 1;
+    return RulesOf(head.device).attempts;
+}
+
 void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     const std::string& text = r.Text;
     const int first = HeadOf(device, r);
@@ -887,6 +1000,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     head.recorded = true;
     head.recordedAt = now;
     head.recordedNone = text.size() == 1 && text[0] == NONE;
+    head.recordText = text;
     model->stored.push_back({device, key, head.at, now});
     model->lastFailed[device] = text.size() == 1 && text[0] == NONE;
     std::vector<size_t> own;
@@ -894,6 +1008,12 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         if (model->sends[i].first == first) own.push_back(i);
     const int64_t deadline = model->sends[own.back()].at + WaitOf(model->sends[own.back()]);
     if (text.size() == 1 && text[0] == NONE) {
+        // Its sends: all it gets, unless it goes once (paced, a device that
+        // sends every command once, a request it left unanswered, a request
+        // of a device whose text nothing can place).
+        if (static_cast<int>(own.size()) < MinSendsOf(head, now))
+            Fail(what + ": no answer after " + std::to_string(own.size()) + " of its " + std::to_string(SendsOf(head)) +
+                 " sends");
         for (size_t i : own) {
             const Send& s = model->sends[i];
             if (s.arrivedAt >= 0 && s.arrivedAt <= deadline && !s.Lone() && !BrokenBySend(s) && !Ambiguous(s, first) &&
@@ -904,11 +1024,31 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         std::vector<Heard> before, during;
         HeardAround(first, now, false, before, during);
         if (during.empty()) return;
+        // A stray heard before uses up no cover: the program may have taken
+        // it against no send (heard while no request counted it, it is
+        // dropped), and no send owed it. It may have settled a send all the
+        // same (below).
+        const std::vector<Heard> heardBefore = before;
+        std::erase_if(before, [](const Heard& h) { return IsStray(h.origin); });
         bool alike = true;
         for (const Heard& h : during) alike = alike && h.c == during.front().c;
         std::vector<Heard> all = before;
         all.insert(all.end(), during.begin(), during.end());
-        if (alike && Covered(all, first, true) < Covered(before, first, true) + during.size()) {
+        // A lone character a send of another device held settled by a lone
+        // character may have given (the one that settled it having been
+        // another's) is never proven the request's own: each such send may
+        // cover one heard in the request's waits besides.
+        const auto held = [&](size_t i, size_t k) {
+            const Send& o = model->sends[i];
+            if (k < before.size() || o.device == device || o.first == first || !CanCover(i, all[k], true, true)) return false;
+            for (size_t j = before.size(); j < k; ++j)
+                if (CanCover(i, all[j], true, true)) return true;
+            for (const Heard& h : heardBefore)
+                if (!h.text && CanCover(i, h, true, true)) return true;
+            return false;
+        };
+        const auto notOwn = [&](size_t i) { return model->sends[i].first != first; };
+        if (alike && Match(all, notOwn, true, nullptr, held) < Covered(before, first, true) + during.size()) {
             if (debug) ShowCovers(all, first);
             Fail(what + ": no answer, though of the lone answers heard in its waits (" + Shown(std::string(1, during.front().c)) +
                  " at " + std::to_string(during.front().at) + " first) one is left over once every owed send covers one");
@@ -922,21 +1062,6 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
             given = given || (s.device == device && s.tpl == kIdentify && s.payload == text && s.Arrived(now));
         if (!given || text != IdentificationText(device)) Fail(what + ": not the device's identification text");
         return;
-    }
-    // A text the device gave to another send may have been shifted onto this
-    // command by an answer no rule places; its own text is taken as below.
-    // Taken so, it is the command's first send's answer (the program's
-    // reading: that send owes nothing more) and another's text no more.
-    if (!IsLoneAnswer(text) && StrayNear(device, first, now)) {
-        for (size_t i = 0; i < model->sends.size(); ++i) {
-            const Send& q = model->sends[i];
-            if (q.device == device && q.payload == text && q.Arrived(now) && q.first != first) {
-                model->takenText.insert(i);
-                model->settled.insert(static_cast<size_t>(first));
-                model->shifted[device].push_back(now);
-                return;
-            }
-        }
     }
     for (size_t i : own) {
         const Send& s = model->sends[i];
@@ -981,6 +1106,36 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     Fail(what + ": not an answer the device gave to this command");
 }
 
+// The bus carries one answer at a time: an answer (of `gap` between its two
+// pieces when it is split) that would begin at `at` begins after every other
+// answer on the line then, and nothing of another comes between its pieces.
+int64_t BusFree(int64_t at, int64_t gap) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [when, piece] : model->arrivals) {
+            if ((at >= piece.from && at <= piece.to) || (when >= at && when <= at + gap)) {
+                at = std::max(when, piece.to) + 1;
+                moved = true;
+            }
+        }
+    }
+    return at;
+}
+
+// A stray lone character after the send just gone, where the input puts one
+// (never on RS-232, where every lone character is the one device's).
+void MaybeStray(const Send& s) {
+    if (model->strayDensity == 0 || model->link == 1 || behaviour->Empty()) return;
+    const uint8_t b = behaviour->Byte();
+    if ((b >> 6) >= model->strayDensity) return;
+    static const char kinds[] = {ACK, NAK, CAN, NAK};
+    const int64_t at = BusFree(s.at + 20 + 150 * ((b >> 2) & 15), 0);
+    model->strays.push_back({at, kinds[b & 3]});
+    Piece piece{std::string(1, kinds[b & 3]), model->strays.size() - 1, true, at, at};
+    piece.stray = true;
+    model->arrivals.emplace(at, piece);
+}
+
 // The instrument's behaviour for a send it just got.
 void Answer(Send& s) {
     const bool rest = behaviour->Empty();
@@ -993,6 +1148,14 @@ void Answer(Send& s) {
     if (answering) {
         b &= 8 | 16;
         late = std::min<int64_t>(20 + 8 * (l % 64), TimeoutOf(s.device, s.tpl) / 2);
+    }
+    // A late device answers every send as late as it is, each send with a
+    // wobble of its own (up to 0.5 s either way); in full where the input
+    // says so, and once the input's bytes run out.
+    const auto lateDevice = model->lateness.find(s.device);
+    if (lateDevice != model->lateness.end()) {
+        late = lateDevice->second + (rest ? 0 : (l % 101 - 50) * 10);
+        if (model->lateAnswerAll || rest) b &= 8 | 16;
     }
     if (model->link == 2) late += 150;
     std::string payload;
@@ -1036,29 +1199,20 @@ void Answer(Send& s) {
     const size_t index = model->sends.size() - 1;
     const bool split = model->link == 2 && (b & 16) && bytes.size() > 1;
     const int64_t gap = split ? 10 * ((b >> 5) + 1) : 0;
-    // The bus carries one answer at a time: nothing of another answer comes
-    // between the two pieces of a split one.
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const auto& [when, piece] : model->arrivals) {
-            const auto& [from, to] = model->spans[piece.send];
-            if ((at >= from && at <= to) || (when >= at && when <= at + gap)) {
-                at = std::max(when, to) + 1;
-                moved = true;
-            }
-        }
-    }
+    at = BusFree(at, gap);
     int64_t whole = at + gap;
+    // A device switched off answers nothing that would come while it is off,
+    // nor any send that goes meanwhile.
+    if (model->Off(s.device, s.at, whole)) return;
     // The bus carried another answer meanwhile, past this send's time-out:
     // the device no longer counts as answering from here.
     if (answering && whole >= s.at + TimeoutOf(s.device, s.tpl) - kTick) model->Disturb(s.device, s.at);
-    model->spans[index] = {at, whole};
     if (split) {
         const size_t cut = 1 + l % (bytes.size() - 1);
-        model->arrivals.emplace(at, Piece{bytes.substr(0, cut), index, false});
-        model->arrivals.emplace(whole, Piece{bytes.substr(cut), index, !part});
+        model->arrivals.emplace(at, Piece{bytes.substr(0, cut), index, false, at, whole});
+        model->arrivals.emplace(whole, Piece{bytes.substr(cut), index, !part, at, whole});
     } else {
-        model->arrivals.emplace(at, Piece{bytes, index, !part});
+        model->arrivals.emplace(at, Piece{bytes, index, !part, at, whole});
     }
     if (!s.outOfOrder) model->lastArrival[s.device] = std::max(model->lastArrival[s.device], whole);
     s.startedAt = at;
@@ -1081,7 +1235,7 @@ int SendsOf(const Send& first) {
         const SerialClass& link = DeviceLinks[first.device];
         once = link.OneSend || (IsData(first.tpl) && link.LeftUnanswered(CommandTemplates[first.device][first.tpl].Code));
     }
-    return r.oneSend || once ? 1 : r.attempts;
+    return r.oneSend || once || first.paced == 1 ? 1 : r.attempts;
 }
 
 // The first send that may still be owed at t: no window (WindowHigh) reaches
@@ -1115,6 +1269,9 @@ bool LoneOwed(int64_t t, const Send** which = nullptr) {
     }
     if (open.empty()) return false;
     std::vector<Heard> heard;
+    for (size_t k = 0; k < model->strays.size(); ++k)
+        if (model->strays[k].at <= t && !model->taken.count(kStrayOrigin + k))
+            heard.push_back({model->strays[k].at, model->strays[k].c, kStrayOrigin + k});
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& p = model->sends[i];
         if (p.Lone() && p.Arrived(t) && !model->taken.count(i)) heard.push_back({p.arrivedAt, p.payload[0], i});
@@ -1176,10 +1333,29 @@ int64_t LatestShown(int device, int64_t t) {
     return most;
 }
 
+// Whether an identification text of the device, taken at t0 by a send of
+// it, may have been an older identification send's: one sent within the
+// minute before whose window ended without its own text. The taking send is
+// then owed its own text again for its window (as much longer as the device
+// showed itself late), holding the device until that passes quiet or another
+// identification text of it comes: whether it holds the device at t.
+bool IdentificationOwedAgain(int device, int64_t t) {
+    for (size_t i : model->texts[device]) {
+        const Send& q = model->sends[i];
+        const int64_t x = q.arrivedAt;
+        if (q.tpl != kIdentify || x > t || t > x + OwedWindow(device, kIdentify) + LatestShown(device, t) + 2 * kTick +
+                                                     model->tickLateMax + 100)
+            continue;
+        if (OlderIdentificationMay(device, x)) return true;
+    }
+    return false;
+}
+
 // Whether a send of the device may still be owed its answer at t (an
 // identification send owes its text: a lone character does not settle it;
 // it is owed as much longer as the device showed itself late).
 bool OwnMaybeOwed(int device, int64_t t) {
+    if (IdentificationOwedAgain(device, t)) return true;
     for (size_t i = FirstMaybeOwed(t - LatestShown(device, t)); i < model->sends.size(); ++i) {
         const Send& o = model->sends[i];
         if (o.device != device) continue;
@@ -1194,6 +1370,14 @@ bool OwnMaybeOwed(int device, int64_t t) {
 // Whether o's whole answer was on the line before the frame f went out.
 bool OnLineBefore(const Send& o, const Send& f) {
     return o.arrivedAt >= 0 && o.answerPiece > 0 && o.answerPiece <= f.piecesBefore;
+}
+
+// The stray lone characters on the line after the frame `from` went out and
+// before the frame f (the link may take each for an answer of its own).
+int StraysBetween(const Send& from, const Send& f) {
+    int n = 0;
+    for (const Stray& k : model->strays) n += k.piece > from.piecesBefore && k.piece <= f.piecesBefore ? 1 : 0;
+    return n;
 }
 
 // One command on the line at a time: the frame f of a new command goes out
@@ -1217,6 +1401,7 @@ void OneOnTheLine(const Send& f) {
             text = text || o.tpl == kIdentify;
         }
     }
+    in += StraysBetween(head, f);
     const bool ended = head.recorded || (head.tpl == kIdentify && text);
     const std::string what = "device " + std::to_string(f.device) + " " + f.text + " sent at " + std::to_string(f.at) +
                              " while " + Describe(head) + " (" + std::to_string(sent) + " sends, time-out at " +
@@ -1237,34 +1422,107 @@ void OneOnTheLine(const Send& f) {
         Fail(what + " had not settled: the line quiet only since " + std::to_string(quiet));
 }
 
-// A command's first send waits for its answer longer than its time-out only
-// where it would be sent again, its device showed that lateness (an answer to
-// an earlier command of it came that late after that command's first send,
-// the wobble of 0.5 s allowed, and later than this command's time-out), and
-// below the lateness up to which a device is kept. The wait is the link's
-// (read at the frame, as the sends a command gets are), judged here.
+// The paced wait of a command of the device: all the sends of its command
+// (what a silent device costs the line), below the lateness up to which a
+// device is kept less the settle margin, and never less than its time-out.
+int64_t PacedWait(int device, int tpl) {
+    const int64_t timeout = TimeoutOf(device, tpl);
+    return std::max(timeout, std::min(WaitMax(device), static_cast<int64_t>(std::max(1, RulesOf(device).attempts)) * timeout));
+}
+
+// When the first identification text of the device came after `from`, by
+// `to` (-1: none).
+int64_t FirstIdentificationText(int device, int64_t from, int64_t to) {
+    int64_t first = -1;
+    for (const Send& q : model->sends)
+        if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt > from && q.arrivedAt <= to &&
+            (first < 0 || q.arrivedAt < first))
+            first = q.arrivedAt;
+    return first;
+}
+
+// How late the device showed itself by t: how late after its command's first
+// send the last answer its link took came (an answer taken from the line as a
+// command's own: a text, a verdict's lone answer, an identification's; not a
+// refusal that stood at the time-out, not what owed sends took). The ranges
+// it may be, as far as the harness can tell which answer that was: a record
+// taken as it was read is exact; an identification sent once whose text came
+// after its wait (its outcome awaited off the line) shows nothing; a probe
+// (an identification sent once, no record) took the first identification
+// text of the device that came while it was on the line, or none (an owed
+// send took it).
+std::vector<std::pair<int64_t, int64_t>> LatenessShown(const Send& f) {
+    const int device = f.device;
+    const int64_t t = f.at;
+    std::vector<std::pair<int64_t, int64_t>> shown{{0, 0}};
+    const int64_t read = 2 * kTick + model->tickLateMax;
+    for (size_t i = 0; i < model->sends.size(); ++i) {
+        const Send& head = model->sends[i];
+        if (head.device != device || head.first != static_cast<int>(i) || head.at >= t) continue;
+        if (head.recorded && head.recordedAt <= t) {
+            const std::string& text = head.recordText;
+            const bool none = text.size() == 1 && text[0] == NONE;
+            // (On RS-232 every lone character is the device's: taken as read.)
+            const bool standing = IsLoneAnswer(text) && IsData(head.tpl) && model->link != 1;
+            if (none || standing) continue;
+            const int64_t taken = head.recordedAt - head.at;
+            // An identification sent once whose text came after the tick
+            // that found its wait over (awaited off the line) shows nothing;
+            // one whose text came about the wait's end (read by that tick
+            // or not) may have been either.
+            if (head.tpl == kIdentify && head.last == head.first && taken > WaitOf(head)) {
+                const int64_t text = FirstIdentificationText(device, head.at, head.recordedAt);
+                if (text > TickAtOrAfter(head.at + WaitOf(head) + 1)) continue;
+                if (text > head.at + WaitOf(head) - read) {
+                    shown.emplace_back(taken, taken);
+                    continue;
+                }
+            }
+            shown = {{taken, taken}};
+            continue;
+        }
+        if (head.tpl != kIdentify || head.last != head.first || head.recorded) continue;
+        // A probe: it took the first identification text of the device that
+        // came while it was on the line (or an owed send did).
+        const int64_t text = FirstIdentificationText(device, head.at, t);
+        if (text >= 0 && text <= head.at + WaitOf(head) + read)
+            for (const Send& q : model->sends)
+                if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt == text && OnLineBefore(q, f))
+                    shown.emplace_back(text - head.at, text - head.at + read);
+    }
+    return shown;
+}
+
+// A command's first send waits its time-out, or, for a command of a device
+// that showed itself later than the command's time-out (LatenessShown), the
+// paced wait, and then goes once: not an identification, nor on a device that
+// sends every command once. The wait is the link's (read at the frame, as the
+// sends a command gets are), judged here.
 void JudgeWait(Send& s) {
     s.wait = DeviceLinks[s.device].WaitMs();
     const int64_t timeout = TimeoutOf(s.device, s.tpl);
-    if (s.wait == timeout) {
-        s.wait = 0;
-        return;
-    }
+    const int64_t paced = PacedWait(s.device, s.tpl);
     const std::string what = "device " + std::to_string(s.device) + " " + s.text + " sent at " + std::to_string(s.at) +
                              " waits " + std::to_string(s.wait) + " ms (time-out " + std::to_string(timeout) + ")";
-    if (s.wait < timeout) Fail(what + ": less than its time-out");
-    if (SendsOf(s) < 2) Fail(what + ": a send that goes once waits its time-out");
-    if (s.wait > WaitMax(s.device)) Fail(what + ": past the lateness up to which a device is kept");
-    // How late it showed itself: the program reads an answer at a tick or
-    // the read after it came (late ticks too).
-    const int64_t read = 2 * kTick + model->tickLateMax;
-    bool shown = false;
-    for (const Send& q : model->sends) {
-        if (q.device != s.device || q.arrivedAt < 0 || q.arrivedAt > s.at || q.payload.empty()) continue;
-        const int64_t late = q.arrivedAt - model->sends[static_cast<size_t>(q.first)].at;
-        shown = shown || (late + read > timeout && late + read + SerialClass::LateWobbleMs >= s.wait);
+    bool must = false, may = false;
+    if (s.tpl != kIdentify && !DeviceLinks[s.device].OneSend) {
+        must = true;
+        for (const auto& [lo, hi] : LatenessShown(s)) {
+            must = must && lo > timeout;
+            may = may || hi > timeout;
+        }
     }
-    if (!shown) Fail(what + ": the device never answered that late");
+    s.paced = must ? 1 : may ? 2 : 0;
+    if (s.wait == (must ? paced : timeout) || (may && s.wait == paced)) {
+        // Paced past its time-out, it goes once (a paced wait of its time-out
+        // is its time-out: its sends go as any other's).
+        s.paced = s.wait > timeout ? 1 : 0;
+        if (s.wait == timeout) s.wait = 0;
+        return;
+    }
+    if (must) Fail(what + ": a command of a device seen later than its time-out waits " + std::to_string(paced) + " ms");
+    if (s.wait == paced) Fail(what + ": the device was not seen later than the command's time-out");
+    Fail(what + ": neither its time-out nor the paced wait (" + std::to_string(paced) + " ms)");
 }
 
 // A frame the engine wrote.
@@ -1303,8 +1561,14 @@ void OnFrame(const std::string& frame, int64_t now) {
                               !Ambiguous(prev, prev.first);
         // A command whose record was stored has ended.
         const Send& head = model->sends[static_cast<size_t>(prev.first)];
-        again = prev.device == device && prev.text == body && !head.recorded && now >= timeout &&
-                now <= TickAtOrAfter(timeout + 1) + kTick && index - prev.first < SendsOf(head) && !answered;
+        const bool sameAgain = prev.device == device && prev.text == body && !head.recorded && now >= timeout &&
+                               now <= TickAtOrAfter(timeout + 1) + kTick && !answered;
+        again = sameAgain && index - prev.first < SendsOf(head);
+        // A paced command goes once.
+        if (sameAgain && head.paced == 1)
+            Fail("device " + std::to_string(device) + " " + body + " sent again at " + std::to_string(now) +
+                 ": a command of a device seen later than its time-out (paced, waiting " + std::to_string(WaitOf(head)) +
+                 " ms from " + std::to_string(head.at) + ") goes once");
         if (again) {
             s.first = prev.first;
             for (int i = s.first; i < index; ++i) model->sends[static_cast<size_t>(i)].last = index;
@@ -1321,6 +1585,7 @@ void OnFrame(const std::string& frame, int64_t now) {
             int in = 0;
             for (const Send& o : model->sends)
                 if (o.Lone() && OnLineBefore(o, s) && o.answerPiece > password.piecesBefore) ++in;
+            in += StraysBetween(password, s);
             if (in < sent)
                 Fail("device " + std::to_string(device) + " " + body + " sent at " + std::to_string(now) + " after its password (" +
                      std::to_string(sent) + " sends from " + std::to_string(password.at) + ") with " + std::to_string(in) +
@@ -1355,6 +1620,7 @@ void OnFrame(const std::string& frame, int64_t now) {
     model->sends.push_back(s);
     if (debug) std::fprintf(stderr, "%lld: sent %s%s\n", static_cast<long long>(now), Shown(frame).c_str(), again ? " again" : "");
     Answer(model->sends.back());
+    MaybeStray(model->sends.back());
 }
 
 // The program keeps its own bound on the turns (no device passed over twice
@@ -1364,6 +1630,34 @@ void BoundKept() {
     if (TurnBound::Breaches() != 0)
         Fail("the program broke its own bound on the turns " + std::to_string(TurnBound::Breaches()) +
              " times, first " + TurnBound::FirstBreach());
+}
+
+// A command's line time is bounded by what a silent device costs the line:
+// the wait for the answers of its later sends ends by its first send and all
+// its sends' time-outs (never before its last send's time-out found at a
+// tick), and the line then settles once it was quiet the settle time since
+// anything came. A link busy past that, with nothing on it, holds the line
+// for answers it may no longer wait for.
+int64_t SettleMax();
+
+void LineTimeBounded(int64_t now) {
+    for (int d : model->devices) {
+        const SerialClass& link = DeviceLinks[d];
+        if (!link.Busy() || link.Current().has_value()) continue;
+        const Send* last = nullptr;
+        for (const Send& o : model->sends)
+            if (o.device == d) last = &o;
+        if (!last) continue;
+        const Send& head = model->sends[static_cast<size_t>(last->first)];
+        const int64_t all = head.at + static_cast<int64_t>(RulesOf(d).attempts) * TimeoutOf(d, head.tpl);
+        const int64_t waited = std::max(all, TickAtOrAfter(last->at + WaitOf(*last) + 1));
+        const int64_t heard = model->pieceTimes.empty() ? 0 : model->pieceTimes.back();
+        const int64_t by = std::max(waited, heard) + SettleMax() + kTick + model->tickLateMax;
+        if (now > by)
+            Fail("device " + std::to_string(d) + "'s link still holds the line at " + std::to_string(now) + " after " +
+                 Describe(head) + " (" + std::to_string(last - &head + 1) + " sends from it, its sends' time-outs over by " + std::to_string(waited) + ", the line quiet since " +
+                 std::to_string(heard) + ")");
+    }
 }
 
 void AfterStep(int64_t now) {
@@ -1397,6 +1691,7 @@ void AfterStep(int64_t now) {
         }
     }
     while (model->framesSeen < line->written.size()) OnFrame(line->written[model->framesSeen++], now);
+    LineTimeBounded(now);
     // Which devices could go now, by the harness's own account: something
     // queued (what the input queued, the poll rounds it knows of), nothing
     // of theirs on the line or owed, nothing on the line that holds the
@@ -1534,14 +1829,29 @@ void PollRounds(int64_t now) {
     }
 }
 
+// Whether the identification frames from send i on may each have been a
+// probe (which has no record): an identification text of the device came
+// before the last of them went out, which the one before may have taken
+// (an older send's, its link then out of step again, the next probe sent at
+// once), as well as an owed send (the frame then its send again).
+bool ProbesInTurn(size_t i) {
+    const Send& s = model->sends[i];
+    const Send& last = model->sends[static_cast<size_t>(s.last)];
+    for (const Send& q : model->sends)
+        if (q.device == s.device && q.tpl == kIdentify && q.Text() && q.arrivedAt >= s.at && OnLineBefore(q, last))
+            return true;
+    return false;
+}
+
 // The commands that went on the line and have no record yet (an
-// identification sent once may be a probe, which has none).
+// identification sent once may be a probe, which has none; so may
+// identification frames in turn, ProbesInTurn).
 std::vector<const Send*> Unrecorded() {
     std::vector<const Send*> out;
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& s = model->sends[i];
         if (s.first != static_cast<int>(i) || s.recorded) continue;
-        if (s.tpl == kIdentify && s.last == s.first) continue;
+        if (s.tpl == kIdentify && (s.last == s.first || ProbesInTurn(i))) continue;
         out.push_back(&s);
     }
     return out;
@@ -1681,6 +1991,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int others = static_cast<int>(in.Pick(3));
     const int count = m.link == 1 ? 1 : 2 + others;
     const int firstAddress = 1 + static_cast<int>(in.Pick(27));
+    // The late devices: the first, the second or both (on RS-232 the one),
+    // one of them switched off and on, whether they answer every send, the
+    // strays.
+    const uint8_t lateHead = in.Byte();
+    for (int d = 1; d <= 2; ++d)
+        if (lateHead & d) m.lateness[std::min(d, count)] = 0;
+    for (auto& [d, ms] : m.lateness) {
+        const uint8_t n = in.Byte();
+        ms = n < 160 ? 2000 + 25 * n : std::min(60000, 6000 + 570 * (n - 160));
+    }
+    m.lateAnswerAll = (lateHead & 8) != 0;
+    if ((lateHead & 4) && !m.lateness.empty()) {
+        m.switched = m.lateness.begin()->first;
+        m.offFrom = Clock().TickMs() + 2000 * (in.Byte() % 90);
+        m.offUntil = m.offFrom + 5000 + 2000 * (in.Byte() % 64);
+    }
+    m.strayDensity = (lateHead >> 4) & 3;
     CommMode = m.link == 1 ? CommModes::RS232 : m.link == 2 ? CommModes::Gprs : CommModes::RS485;
     Comm::RegisterLink({"fuzz", [] { return true; }, [] {
                             auto l = std::make_unique<HarnessLink>();
@@ -1780,7 +2107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     for (auto it = m.answering.begin(); it != m.answering.end();)
-        it = m.Logs(*it) ? std::next(it) : m.answering.erase(it);
+        it = m.Logs(*it) && !m.lateness.count(*it) ? std::next(it) : m.answering.erase(it);
 
     if (debug) {
         std::fprintf(stderr, "link %d, notifier %d, %ld baud, ticks late every %d by %lld ms\n", m.link, m.notifier ? 1 : 0,
@@ -1792,8 +2119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          r.phOnce ? ", pH once" : "");
             if (m.polled) std::fprintf(stderr, ", polled every %d s", m.pollPeriod[d]);
             if (m.Logs(d)) std::fprintf(stderr, ", a sample every %d s%s", m.samplePeriod[d], m.answering.count(d) ? ", answering" : "");
+            if (m.lateness.count(d))
+                std::fprintf(stderr, ", %lld ms late%s", static_cast<long long>(m.lateness[d]), m.lateAnswerAll ? ", answering every send" : "");
+            if (d == m.switched)
+                std::fprintf(stderr, ", off from %lld to %lld", static_cast<long long>(m.offFrom), static_cast<long long>(m.offUntil));
             std::fprintf(stderr, "\n");
         }
+        if (m.strayDensity > 0) std::fprintf(stderr, "strays after %d of 4 sends\n", m.strayDensity);
     }
     std::vector<Queued> script;
     const size_t commands = 1 + in.Pick(10);
@@ -1850,7 +2182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             line->pending += piece.bytes;
             ++m.pieces;
             m.pieceTimes.push_back(now);
-            if (piece.completes) m.sends[piece.send].answerPiece = m.pieces;
+            if (piece.stray) m.strays[piece.send].piece = m.pieces;
+            else if (piece.completes) m.sends[piece.send].answerPiece = m.pieces;
             if (debug) std::fprintf(stderr, "%lld: arrives %s\n", static_cast<long long>(now), Shown(piece.bytes).c_str());
             if (m.notifier) {
                 m.reads.push_back(now);

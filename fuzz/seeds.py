@@ -161,7 +161,12 @@ def workbooks(program_folder):
 # ---------------------------------------------------------------- line
 # Header: link (0 RS-485, 1 RS-232, 2 TCP; 4 limits from the input, 8 the read
 # notifier, 16 the first device sends once, 32 the second's pH sent once, 64
-# poll rounds, 128 late ticks), instruments - 2, first address - 1, [limits:
+# poll rounds, 128 late ticks), instruments - 2, first address - 1, the late
+# devices (LATE_FIRST, LATE_SECOND, SWITCHED: the first late one switched off
+# and on, ALL_ANSWERED: they answer every send, STRAYS x 1..3: a stray lone
+# character after a quarter to three quarters of the sends; then a byte per
+# late device, its lateness (late_device_ms), and with SWITCHED two: off from
+# (x 2 s after the start) and for (5 s + x 2 s)), [limits:
 # per instrument attempts - 1, commands a turn - 1, (access ms - 200) / 200;
 # then the time-outs' scale - 50 (%) and the baud rate's index], [poll rounds:
 # per instrument its period - 1 (s)], [late ticks: every n - 1, (ms / 20) -
@@ -178,6 +183,7 @@ def workbooks(program_folder):
 # turns its logging on, and a byte follows: its log period - 1 (s, 0..15), 16
 # when it answers every send within its time-out (ANSWERING).
 ANSWER, FOREIGN, LONE, REFUSE, CANCEL, NOTHING, PART = 0, 2, 3, 4, 5, 6, 7
+LATE_FIRST, LATE_SECOND, SWITCHED, ALL_ANSWERED, STRAYS = 1, 2, 4, 8, 16
 NOISE, OUT_OF_ORDER = 8, 32
 LOGS, ANSWERING = 0xA0, 16
 IDENT, PH, MV, TEMP, GET, SET, KEY = range(7)
@@ -190,15 +196,31 @@ def late_ms(ms):
     return 128 + (ms - 1000) // 50 if ms < 7000 else 240 + (ms - 7000) // 1500
 
 
-def line_input(link, devices, commands, sends, limits=b"", polled=b"", late=b""):
-    out = bytes([link, devices - 2, 0]) + limits + polled + late + bytes([len(commands) - 1])
+def late_device_ms(ms):
+    return (ms - 2000) // 25 if ms < 6000 else 160 + (ms - 6000) // 570
+
+
+def line_input(link, devices, commands, sends, limits=b"", polled=b"", late=b"", late_devices=b"\x00"):
+    out = bytes([link, devices - 2, 0]) + late_devices + limits + polled + late + bytes([len(commands) - 1])
     for command in commands:
         device, what, wait = command[:3]
         flags = command[3] if len(command) > 3 else 0
         out += bytes([device | (what << 2), wait | flags])
-    for kind, ms in sends:
-        out += bytes([kind, late_ms(ms)])
+    for send in sends:
+        out += send if isinstance(send, bytes) else bytes([send[0], late_ms(send[1])])
     return out
+
+
+def late_send(kind, wobble_ms=0, stray=None):
+    """A send of a late device: its behaviour, its own wobble (-500..500 ms)
+    and, on a line with strays, the stray byte after it (stray_after)."""
+    return bytes([kind, wobble_ms // 10 + 50]) + (b"" if stray is None else bytes([stray]))
+
+
+def stray_after(ms, char=1, none=False):
+    """The byte after a send on a line with strays: a lone character (0 06h,
+    1 15h, 2 18h) about ms after the send, or none."""
+    return (0xC0 if none else 0) | (min(15, max(0, (ms - 20) // 150)) << 2) | char
 
 
 def line():
@@ -291,6 +313,54 @@ def line():
     write("line", "late-round-goes-first-past-a-waiting-device",
           line_input(64 | 128, 4, [(2, PH, 0)], [],
                      polled=bytes([LOGS | 0, 0 | ANSWERING, LOGS | 0, 0 | ANSWERING, 0, 0]), late=bytes([0, 9])))
+    # A device 2.3 s late that answers every send: its first reading goes
+    # twice and shows its lateness, every command after it goes once and
+    # waits the paced wait (2.95 s), on the bus and behind the TCP link.
+    late = bytes([LATE_FIRST | ALL_ANSWERED, late_device_ms(2300)])
+    paced = [(0, PH, 0), (0, MV, 0), (0, TEMP, 0), (1, PH, 0), (0, PH, 30), (0, GET, 10)]
+    write("line", "late-device-paced-once", line_input(0, 2, paced, [], late_devices=late))
+    write("line", "late-device-paced-once-tcp", line_input(2, 2, paced, [], late_devices=late))
+    # The second device, its pH left unanswered before (sent once a try),
+    # 1.7 s late (2 s, each send's wobble -0.3 s): its get shows its
+    # lateness, it is switched off for 5 s while its identification goes
+    # unanswered, and comes back as late as it was; once its probe is
+    # answered, the pH it left unanswered is paced as any command of a late
+    # device (one send, waited for 2.95 s) and answered.
+    for name, link in (("", 0), ("-tcp", 2)):
+        write("line", "late-device-switched-off-and-on-paces-what-it-left-unanswered" + name,
+              line_input(link | 32, 2, [(1, GET, 0), (1, IDENT, 20), (1, PH, 63)], [late_send(ANSWER, -300)] * 6,
+                         late_devices=bytes([LATE_SECOND | SWITCHED | ALL_ANSWERED, late_device_ms(2000), 1, 0])))
+    # A device 1.5 s late (2 s and each send's wobble): its temperature goes
+    # twice, a stray 15h comes 20 ms after the second send (it settles that
+    # send, but may have been another's), the first send's text is taken
+    # during the second's wait, the second's own text 1.5 s after it: the link
+    # stays out of step (a send settled by a lone character is never taken as
+    # answered), and the probe goes before the pH, which stores its own value.
+    for name, link in (("", 0), ("-tcp", 2)):
+        write("line", "late-device-stray-lone-character-in-an-owed-wait" + name,
+              line_input(link, 2, [(0, TEMP, 0), (0, PH, 0)],
+                         [late_send(ANSWER, -500, stray_after(0, none=True)), late_send(ANSWER, -500, stray_after(20))],
+                         late_devices=bytes([LATE_FIRST | ALL_ANSWERED | STRAYS, late_device_ms(2000)])))
+    # A get of a setting of one digit of a device 12.3 s late, left
+    # unanswered; its one-character text comes past its owed window while
+    # the device's identification (queued behind two readings of the other
+    # device) waits: an identification takes no text of one character.
+    for name, link in (("", 0), ("-tcp", 2)):
+        write("line", "late-one-digit-setting-during-an-identification" + name,
+              line_input(link, 2, [(0, GET, 0, DIGIT), (1, PH, 0), (1, MV, 0), (0, IDENT, 0)], [],
+                         late_devices=bytes([LATE_FIRST | ALL_ANSWERED, late_device_ms(12270)])))
+    # A device 19.7 s late, later than every owed window, polled every 2 s
+    # beside two on time: each send with a wobble of its own. Its
+    # identification sends are owed as much longer as it showed itself late
+    # (a text of it nothing could place), so that none of its texts is taken
+    # by a later command.
+    wobbles = [-120, -20, -390, 100, 170, 180, -320, -320, 60, 390, -50, 80, 240, 80, -100, -490, -360, 300, -500,
+               -220, 320, -20, 320, 90, -410, -420, -120, 180, 310, 220, 160, -170, -20, -300, 50, -30, 230, -390,
+               -50, 350, -170, -260, -270, 270, 180, -80, 480, -330, -90, 40, 290, 380, -460, -50, -90, -90, 300,
+               270, -260, -360]
+    write("line", "late-device-later-than-every-window",
+          line_input(64, 3, [(0, PH, 0)], [late_send(ANSWER, w) for w in wobbles], polled=bytes([1, 1, 0]),
+                     late_devices=bytes([LATE_FIRST | ALL_ANSWERED, late_device_ms(19680)])))
 
 
 if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "line":
