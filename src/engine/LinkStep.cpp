@@ -64,12 +64,25 @@ void SerialClass::Unplaced(const DecodedAnswer& decoded, int64_t now) {
     // a data request of it on the line takes no text as its own any more
     // and ends unanswered, its send owed.
     unplacedAt_ = now;
+    // At least this late: no send of it went out later than its last one.
+    unplacedLateMs_ = std::max<int64_t>(0, now - sentAt_);
     resync_ = true;
     stepLostAnswering_ = false;
     lateWindowEnd_ = 0;
     if (current_ && phase_ == Phase::Awaiting && !probing_ && LineProtocol::AsksForData(current_->Type) &&
         current_->Type != TemplateType::Identification)
         unplaceable_ = true;
+}
+
+bool SerialClass::QuietWaits(const QueuedCommand& next) {
+    if (unplacedAt_ < 0 || !(next.Type == TemplateType::Identification || OutOfStepStill())) return false;
+    // Quiet for its longest window since that text, and for as long since
+    // its last send as that text showed it late at least: the last send's
+    // own answer, had it one, came by then (it renews the wait, and shows the
+    // lateness exactly).
+    const int64_t windowMs = WindowMs(CommandTemplates.at(device_).at(1).TimeoutMs);
+    const int64_t now = Platform::TickMs();
+    return now - unplacedAt_ < windowMs || now - sentAt_ < unplacedLateMs_ + windowMs;
 }
 
 bool SerialClass::StepIn(Proof proof, int64_t from, int64_t now) {

@@ -330,10 +330,16 @@ void OwedSends::CountAgainstFirst(const Lone& lone) {
         // the others' for as long as may be.
         if (!best || s.until < best->until) best = &s;
     }
+    // A send held settled by a lone character whose window ends first is
+    // weighed the same way: claimed, it leaves the owed send to a later one.
+    Send* held = HeldFor(lone);
+    if (held && (!best || held->until < best->until)) {
+        held->claimedBy = lone.counter;
+        return;
+    }
+    // None is left to cover it: one of the request's own.
     if (!best) {
-        // None is left to cover it: one of the request's own, unless a send
-        // held settled by a lone character may have given it.
-        if (!HeldMayHaveGiven(lone)) uncovered_.push_back(lone);
+        uncovered_.push_back(lone);
         return;
     }
     best->countedBy = lone.counter;
@@ -341,15 +347,23 @@ void OwedSends::CountAgainstFirst(const Lone& lone) {
     best->countedAt = lone.heardAt;
 }
 
-bool OwedSends::HeldMayHaveGiven(const Lone& lone) {
-    // Each held send may give one answer of its own: one it may have given
-    // is claimed for the request that heard it, until that request ends.
+OwedSends::Send* OwedSends::HeldFor(const Lone& lone) {
+    // Each held send may give one answer of its own: the one whose window
+    // ends first, so that the later lone characters can be the others'.
+    Send* best = nullptr;
     for (Send& s : settledLone_)
-        if (!s.ownChar && s.claimedBy == 0 && s.sentAt < lone.heardAt && TakesLone(s, lone.answer)) {
-            s.claimedBy = lone.counter;
-            return true;
-        }
-    return false;
+        if (!s.ownChar && s.claimedBy == 0 && s.sentAt < lone.heardAt && TakesLone(s, lone.answer) &&
+            (!best || s.until < best->until))
+            best = &s;
+    return best;
+}
+
+bool OwedSends::HeldMayHaveGiven(const Lone& lone) {
+    // One it may have given is claimed for the request that heard it, until
+    // that request ends.
+    Send* held = HeldFor(lone);
+    if (held) held->claimedBy = lone.counter;
+    return held != nullptr;
 }
 
 void OwedSends::CountAgain(const Send& send) { CountAgainstFirst({send.countedBy, send.counted, send.countedAt}); }

@@ -336,6 +336,7 @@ private:
     // character that settled it not one its own request proved its own, and
     // not claimed yet by another refusal the same request heard (each gives
     // one answer). It is claimed for the request until the request ends.
+    Send* HeldFor(const Lone& lone);
     bool HeldMayHaveGiven(const Lone& lone);
     // A lone character handed on (its send gave another answer): taken
     // against an owed send that was out when it was heard, else against a

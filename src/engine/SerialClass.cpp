@@ -226,6 +226,12 @@ bool SerialClass::Held() {
     // window is over. (Owed data texts the probe settles: the device answers
     // in order, and once the probe's text is in they are in or lost.)
     if (OwesIdentification()) return true;
+    // A text of the device that nothing placed came less than its longest
+    // window ago: an older send of it may still give, and an identification
+    // text would prove nothing. Its probe or identification waits until the
+    // device has been quiet that long (each such text renews the wait, and
+    // holds its own link only).
+    if (QuietWaits(*next)) return true;
     // An identification owes nothing but an identification text.
     if (next->Type == TemplateType::Identification) return false;
     if (LineProtocol::AsksForData(next->Type)) return WaitsBehindHeld(*next);

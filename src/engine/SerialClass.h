@@ -420,6 +420,9 @@ private:
     // identification's text all go through it.
     enum class Proof { Identification, Counted };
     bool StepIn(Proof proof, int64_t from, int64_t now);
+    // Whether the device's identification or probe waits for the device to
+    // be quiet after a text the line could not place.
+    bool QuietWaits(const QueuedCommand& next);
     // The command on the line is sent once, whatever MaxAttemptDevice says.
     bool SentOnce() const;
     bool Addressed() const;
@@ -467,6 +470,7 @@ private:
     int64_t firstWaitMs_ = 0;   // the first send's wait of the command on the line
     bool pacedOnce_ = false;    // its first send waited past its time-out: it goes once
     bool unplaceable_ = false;  // the command on the line takes no text as its own (see Unplaced)
+    int64_t unplacedLateMs_ = 0;  // how late that text showed the device at least
     int64_t unplacedAt_ = -1;   // when a text of the device was last read that nothing placed
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
     int readsTaken_ = 0;        // answers of the settings read that runs taken to be dispatched

@@ -129,10 +129,11 @@ TEST(OwedSendsCases, ATextNothingTakesKeepsItsDevicesIdentificationsOwedAsLateAs
 // order, so the oldest of its sends that can give the text gave it, X, held
 // settled though it is; the refusal that settled X was another's, and
 // settles Z, which was out when it came (its window ends before Y's). Y's own
-// refusal, heard at 7.5 s during device 2's reading, after Z's window, is
-// then counted against Y and is not device 2's. (Taken by Y, the owed send,
-// the text left X settled by Z's refusal and Z owed until its window ended:
-// Y's refusal was counted against no send, and stood as device 2's.)
+// refusal, read at 7.5 s during device 2's reading (the line read last at
+// 2 s, so Z may have given it too, and Z's window ends first) is then Z's or
+// Y's and not device 2's; Y still owes one. (Taken by Y, the owed send, the
+// text left X settled by Z's refusal and Z owed until its window ended: Y's
+// refusal was counted against no send, and stood as device 2's.)
 TEST(OwedSendsCases, SecondOpenWayATextIsItsDevicesOldestSendsThoughALoneCharacterSettledIt) {
     OwedSends owed;
     owed.Owe(1, TemplateType::Measurement, false, {100}, 6000);
@@ -151,11 +152,13 @@ TEST(OwedSendsCases, SecondOpenWayATextIsItsDevicesOldestSendsThoughALoneCharact
     EXPECT_EQ(owed.SettledByLoneFrom(3, 0, 2000), 1);
 
     owed.Looked(7500);
-    EXPECT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 7500)) << "Y's refusal is counted against Y";
+    EXPECT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 7500)) << "Y's refusal is Z's or Y's";
     EXPECT_EQ(owed.Uncovered(2), 0) << "it is not device 2's";
     owed.Owe(2, TemplateType::Measurement, false, {7400}, 15000);
     owed.SettleHeard(2, {7400}, 0);
-    EXPECT_EQ(owed.OwedFrom(1, 0, 8400), 0) << "Y settled by its refusal";
+    owed.Looked(7600);
+    EXPECT_TRUE(owed.Count(3, Lone(AnswerCode::Refused), 7600)) << "a second refusal is the other's";
+    EXPECT_EQ(owed.Uncovered(3), 0);
     EXPECT_EQ(owed.OwedFrom(2, 0, 8400), 1) << "device 2's reading owes its answer";
 }
 

@@ -104,6 +104,8 @@ DecodedAnswer Kv676Protocol::Decode(const std::string& received, const PendingRe
     if (received.size() >= head + 1 + ImageBytes + 1) {
         out.complete = true;
         out.answer = received.substr(head + 1, ImageBytes);
+        // Taken whole: what follows it is another answer.
+        out.consumed = head + 1 + ImageBytes + 1;
     }
     return out;
 }
