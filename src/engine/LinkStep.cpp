@@ -49,6 +49,13 @@ bool SerialClass::OutOfStepStill() {
         if (now > lateWindowEnd_) lateWindowEnd_ = 0;
         else StepIn(Proof::Counted, lateFrom_, now);
     }
+    // An identification's own text had its window (it came, or the text
+    // taken was its own): the device's older sends are in or lost, unless a
+    // text of it that nothing placed came since.
+    if (resync_ && againFrom_ != 0 && !OwesIdentification()) {
+        const int64_t from = std::exchange(againFrom_, 0);
+        if (unplacedAt_ < from) StepIn(Proof::Identification, from, Platform::TickMs());
+    }
     return resync_;
 }
 
@@ -72,6 +79,15 @@ void SerialClass::Unplaced(const DecodedAnswer& decoded, int64_t now) {
     if (current_ && phase_ == Phase::Awaiting && !probing_ && LineProtocol::AsksForData(current_->Type) &&
         current_->Type != TemplateType::Identification)
         unplaceable_ = true;
+}
+
+void SerialClass::OweOwnTextAgain(int64_t now) {
+    const int64_t until = sentAt_ + WindowMs(current_->TimeoutMs);
+    DeviceLinks.Owed().OweOwnTextAgain(device_, TemplateType::Identification, std::vector<int64_t>(sends_.begin(), sends_.end()),
+                                       until, LoneMayCome() && Addressed());
+    resync_ = true;
+    stepLostAnswering_ = false;
+    againFrom_ = now;
 }
 
 bool SerialClass::QuietWaits(const QueuedCommand& next) {
@@ -104,6 +120,7 @@ bool SerialClass::StepIn(Proof proof, int64_t from, int64_t now) {
     }
     resync_ = false;
     lateWindowEnd_ = 0;
+    againFrom_ = 0;
     return true;
 }
 

@@ -107,6 +107,15 @@ void OwedSends::Owe(int device, int type, bool identification, const std::vector
     }
 }
 
+void OwedSends::OweOwnTextAgain(int device, int type, const std::vector<int64_t>& sentAt, int64_t until,
+                                bool loneWithoutAddress) {
+    if (sentAt.empty()) return;
+    std::erase_if(lapsed_, [&](const Send& s) { return s.device == device && s.identification && s.sentAt < sentAt.front(); });
+    const size_t first = sends_.size();
+    Owe(device, type, true, sentAt, until, loneWithoutAddress);
+    for (size_t i = first; i < sends_.size(); ++i) sends_[i].again = true;
+}
+
 size_t OwedSends::ChooseAmong(const std::deque<Send>& sends, const Heard& heard) {
     // An answer with the device's address is its oldest send's (it answers in
     // order); one without (a lone 06h, 15h, 18h on a bus) may be any device's,

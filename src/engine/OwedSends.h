@@ -153,6 +153,12 @@ public:
     // that character on); false when no owed send can be its sender (it is
     // then the command on the line's).
     bool Take(const Heard& heard, int64_t now);
+    // An identification text the identification on the line took, which a
+    // lapsed identification send of the device may have given: the older
+    // send gives nothing more (the device answers in order), and the taker's
+    // own text may still come, so its sends are owed again until `until`.
+    void OweOwnTextAgain(int device, int type, const std::vector<int64_t>& sentAt, int64_t until,
+                         bool loneWithoutAddress);
     // An answer no owed send can have given, about to be dropped: when a send
     // settled by a lone character can have given it, that send did, and the
     // lone character is taken again against the owed sends. A text none of
@@ -283,6 +289,10 @@ private:
         // Held settled: a refusal heard during this device's request that it
         // may have given (HeldMayHaveGiven), until that request ends (0 none).
         int claimedBy = 0;
+        // Owed again after an identification text it took may have been an
+        // older send's: once its window is over it owes nothing, and lapses
+        // not (the text was its own, or its own is lost).
+        bool again = false;
     };
     static bool CanAnswer(const Send& send, const std::string& answer, bool identificationText);
     // Whether the send can have given the answer as heard: its device's (for

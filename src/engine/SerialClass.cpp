@@ -94,6 +94,8 @@ void SerialClass::Init() {
     shownLateMs_ = 0;
     unplaceable_ = false;
     unplacedAt_ = -1;
+    againFrom_ = 0;
+    textMayBeOlder_ = false;
     refusal_.clear();
     heardLone_.clear();
     DeviceLinks.Owed().Forget(device_);
@@ -446,6 +448,7 @@ bool SerialClass::TryComplete() {
                                         (probing_ || current_->Type == TemplateType::Identification);
             const bool olderMay = identification && DeviceLinks.Owed().MayBeOlderIdentification(device_, firstSentAt_, now);
             if (decoded.tagged && !olderMay) DeviceLinks.Owed().AnsweredInOrder(device_, LoneMayCome());
+            textMayBeOlder_ = olderMay;
             // What came behind it in the same read is late: another send's.
             const std::string rest = answer_.substr(std::min(decoded.consumed, answer_.size()));
             Complete(decoded.answer, true);
@@ -506,8 +509,12 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
     }
     // After a time-out an answer may still come, later than the settle time; an
     // identification text is unmistakable: every earlier answer is in or lost.
+    const bool mayBeOlder = std::exchange(textMayBeOlder_, false);
     if ((probing_ || current_->Type == TemplateType::Identification) && answer.size() > 1) {
-        StepIn(Proof::Identification, firstSentAt_, now);
+        // A text an older identification send may have given proves the
+        // link in step only once this command's own text has had its window.
+        if (mayBeOlder && probing_) OweOwnTextAgain(now);
+        else StepIn(Proof::Identification, firstSentAt_, now);
     } else if (timedOut_) {
         resync_ = true;
         stepLostAnswering_ = heard;

@@ -423,6 +423,9 @@ private:
     // Whether the device's identification or probe waits for the device to
     // be quiet after a text the line could not place.
     bool QuietWaits(const QueuedCommand& next);
+    // The identification on the line took a text an older send may have
+    // given: its own sends owed again, the link out of step until then.
+    void OweOwnTextAgain(int64_t now);
     // The command on the line is sent once, whatever MaxAttemptDevice says.
     bool SentOnce() const;
     bool Addressed() const;
@@ -470,6 +473,8 @@ private:
     int64_t firstWaitMs_ = 0;   // the first send's wait of the command on the line
     bool pacedOnce_ = false;    // its first send waited past its time-out: it goes once
     bool unplaceable_ = false;  // the command on the line takes no text as its own (see Unplaced)
+    int64_t againFrom_ = 0;       // its identification's own text owed again since (0 none)
+    bool textMayBeOlder_ = false; // the text being completed may be an older send's
     int64_t unplacedLateMs_ = 0;  // how late that text showed the device at least
     int64_t unplacedAt_ = -1;   // when a text of the device was last read that nothing placed
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's

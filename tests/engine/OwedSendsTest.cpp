@@ -222,6 +222,40 @@ TEST(OwedSendsCases, AnIdentificationTextALapsedIdentificationMayHaveGivenShowsN
     EXPECT_EQ(owed.OwedFrom(1, 0, 7400), 0);
 }
 
+// Device 1's identification A (sent at 0) gets no text in its window (to
+// 4 s). Its probe B (5 s) takes an identification text at 5.5 s that A may
+// have given: A gives nothing more (the device answers in order), and B's own
+// text may still come, so B is owed again for its window. B's own text at
+// 6 s is B's; a later probe C's text is no longer one A may have given. Had
+// B's text not come, B, lapsed, may have given C's: the probe after it is
+// not proven in step by it either.
+TEST(OwedSendsCases, AProbesTextAnOlderIdentificationMayHaveGivenOwesItsOwnAgain) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Identification, true, {0}, 4000);
+    owed.Looked(4400);
+    owed.Looked(4500);
+    ASSERT_EQ(owed.OwedFrom(1, 0, 4500), 0) << "A's window over";
+    ASSERT_TRUE(owed.MayBeOlderIdentification(1, 5000, 5500));
+    owed.OweOwnTextAgain(1, TemplateType::Identification, {5000}, 9000, true);
+    EXPECT_FALSE(owed.MayBeOlderIdentification(1, 5000, 5500)) << "A gives nothing more";
+    EXPECT_TRUE(owed.OwesIdentification(1, 5500)) << "B's own text may still come";
+    owed.Looked(6000);
+    EXPECT_TRUE(owed.Take(Text(1, "ZI64011221", true), 6000)) << "B's own text";
+    EXPECT_FALSE(owed.OwesIdentification(1, 6000));
+    EXPECT_FALSE(owed.MayBeOlderIdentification(1, 7000, 7500)) << "C's text is C's";
+
+    // B's own text never comes: B lapses like any send.
+    OwedSends quiet;
+    quiet.Owe(1, TemplateType::Identification, true, {0}, 4000);
+    quiet.Looked(4400);
+    quiet.Looked(4500);
+    quiet.OweOwnTextAgain(1, TemplateType::Identification, {5000}, 9000, true);
+    quiet.Looked(9500);
+    quiet.Looked(9600);
+    EXPECT_FALSE(quiet.OwesIdentification(1, 9600));
+    EXPECT_TRUE(quiet.MayBeOlderIdentification(1, 10000, 10500)) << "B may have given the next probe's text";
+}
+
 // Device 1's reading (sent at 100 ms) owes its answer until 9 s. Device 2's
 // identification, on the line, is refused with a lone character at 1 s: the
 // refusal is counted against device 1's reading, the one owed send that can
