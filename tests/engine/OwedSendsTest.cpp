@@ -222,6 +222,47 @@ TEST(OwedSendsCases, AnIdentificationTextALapsedIdentificationMayHaveGivenShowsN
     EXPECT_EQ(owed.OwedFrom(1, 0, 7400), 0);
 }
 
+// Device 3's key (sent at 1 s) is held settled by a lone character until
+// 20 s, device 4's (2 s) until 8 s. Device 1's reading hears a refusal at
+// 5 s (either may have given it) and another at 9 s (only device 3's key
+// can: device 4's window is over). The first is device 4's, whose window ends
+// first: neither is the reading's own. (Claimed for the key held first, the
+// first left the second to none, and it stood as the reading's verdict.)
+TEST(OwedSendsCases, ARefusalIsClaimedForTheHeldSendWhoseWindowEndsFirst) {
+    OwedSends owed;
+    owed.Owe(4, TemplateType::Key, false, {2000}, 8000);
+    owed.Looked(3000);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 3000));
+    owed.Owe(3, TemplateType::Key, false, {1000}, 20000);
+    owed.Looked(3500);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 3500));
+    ASSERT_EQ(owed.SettledByLoneFrom(3, 0, 3500), 1);
+    ASSERT_EQ(owed.SettledByLoneFrom(4, 0, 3500), 1);
+    owed.Looked(5000);
+    EXPECT_TRUE(owed.Count(1, Lone(AnswerCode::Refused), 5000));
+    owed.Looked(8500);
+    owed.Looked(9000);
+    EXPECT_TRUE(owed.Count(1, Lone(AnswerCode::Refused), 9000)) << "device 3's key may have given it";
+    EXPECT_EQ(owed.Uncovered(1), 0);
+}
+
+// Device 1's reading (sent at 100 ms) is held settled by a lone character
+// that may have been another's. A text of device 1 that the command of it on
+// the line can take is that command's: the held send gives way to it.
+TEST(OwedSendsCases, AHeldSendGivesWayToTheCommandOnTheLineOfItsDevice) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Measurement, false, {100}, 9000);
+    owed.Looked(1000);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 1000));
+    ASSERT_EQ(owed.SettledByLoneFrom(1, 0, 1000), 1);
+    owed.Looked(2000);
+    OwedSends::Heard text = Text(1, "7.00N", false);
+    text.dataOfTheLine = true;
+    text.lineMayTake = true;
+    EXPECT_FALSE(owed.Take(text, 2000)) << "the command on the line takes it";
+    EXPECT_EQ(owed.SettledByLoneFrom(1, 0, 2000), 1);
+}
+
 // Device 1's identification A (sent at 0) gets no text in its window (to
 // 4 s). Its probe B (5 s) takes an identification text at 5.5 s that A may
 // have given: A gives nothing more (the device answers in order), and B's own
@@ -236,6 +277,7 @@ TEST(OwedSendsCases, AProbesTextAnOlderIdentificationMayHaveGivenOwesItsOwnAgain
     owed.Looked(4500);
     ASSERT_EQ(owed.OwedFrom(1, 0, 4500), 0) << "A's window over";
     ASSERT_TRUE(owed.MayBeOlderIdentification(1, 5000, 5500));
+    EXPECT_FALSE(owed.MayBeOlderIdentification(1, 61000, 61500)) << "no device is that late";
     owed.OweOwnTextAgain(1, TemplateType::Identification, {5000}, 9000, true);
     EXPECT_FALSE(owed.MayBeOlderIdentification(1, 5000, 5500)) << "A gives nothing more";
     EXPECT_TRUE(owed.OwesIdentification(1, 5500)) << "B's own text may still come";
