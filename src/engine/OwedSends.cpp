@@ -49,9 +49,12 @@ void OwedSends::Expire(int64_t now) {
 }
 
 bool OwedSends::MayBeOlderIdentification(int device, int64_t sentAt, int64_t heardAt) const {
-    return std::any_of(lapsed_.begin(), lapsed_.end(), [&](const Send& s) {
+    // One that lapsed, or one held settled by a lone character (that may have
+    // been another's): its own text may be the one heard.
+    const auto older = [&](const Send& s) {
         return s.device == device && s.identification && s.sentAt < sentAt && heardAt - s.sentAt <= MaxShownLateMs;
-    });
+    };
+    return std::any_of(lapsed_.begin(), lapsed_.end(), older) || std::any_of(settledLone_.begin(), settledLone_.end(), older);
 }
 
 int64_t OwedSends::ShownLate(int device) const {

@@ -222,6 +222,21 @@ TEST(OwedSendsCases, AnIdentificationTextALapsedIdentificationMayHaveGivenShowsN
     EXPECT_EQ(owed.OwedFrom(1, 0, 7400), 0);
 }
 
+// Device 2's identification A (sent at 0) hears a lone cancel at 2 s, which
+// may have been another device's, and ends cancelled, its send held settled
+// by it until 12 s. Its next identification B (3 s) hears an identification
+// text at 3.3 s: A may have given it as well as B, A's window still open.
+TEST(OwedSendsCases, AnIdentificationTextAHeldIdentificationMayHaveGivenMayBeTheOlderSends) {
+    OwedSends owed;
+    owed.Looked(2000);
+    ASSERT_FALSE(owed.Count(2, Lone(AnswerCode::Cancelled), 2000)) << "its own";
+    owed.Owe(2, TemplateType::Identification, true, {0}, 12000);
+    owed.SettleHeard(2, {0}, 1);
+    ASSERT_EQ(owed.SettledByLoneFrom(2, 0, 2500), 1) << "A held settled";
+    EXPECT_TRUE(owed.MayBeOlderIdentification(2, 3000, 3300));
+    EXPECT_FALSE(owed.MayBeOlderIdentification(3, 3000, 3300)) << "another device's text";
+}
+
 // Device 3's key (sent at 1 s) is held settled by a lone character until
 // 20 s, device 4's (2 s) until 8 s. Device 1's reading hears a refusal at
 // 5 s (either may have given it) and another at 9 s (only device 3's key
