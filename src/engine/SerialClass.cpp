@@ -95,7 +95,6 @@ void SerialClass::Init() {
     unplaceable_ = false;
     unplacedAt_ = -1;
     againFrom_ = 0;
-    textMayBeOlder_ = false;
     refusal_.clear();
     heardLone_.clear();
     DeviceLinks.Owed().Forget(device_);
@@ -448,10 +447,9 @@ bool SerialClass::TryComplete() {
                                         (probing_ || current_->Type == TemplateType::Identification);
             const bool olderMay = identification && DeviceLinks.Owed().MayBeOlderIdentification(device_, firstSentAt_, now);
             if (decoded.tagged && !olderMay) DeviceLinks.Owed().AnsweredInOrder(device_, LoneMayCome());
-            textMayBeOlder_ = olderMay;
             // What came behind it in the same read is late: another send's.
             const std::string rest = answer_.substr(std::min(decoded.consumed, answer_.size()));
-            Complete(decoded.answer, true);
+            Complete(decoded.answer, true, olderMay);
             if (!rest.empty()) HearLate(rest, now);
             return true;
         }
@@ -483,7 +481,7 @@ bool SerialClass::Fits(const std::string& answer) const {
     return true;
 }
 
-void SerialClass::Complete(const std::string& answer, bool heard) {
+void SerialClass::Complete(const std::string& answer, bool heard, bool mayBeOlder) {
     if (!raw_.empty()) Trace::Frame(false, raw_);
     const int64_t now = Platform::TickMs();
     // Taken from the line after a send timed out: it is the first send's, and
@@ -509,7 +507,6 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
     }
     // After a time-out an answer may still come, later than the settle time; an
     // identification text is unmistakable: every earlier answer is in or lost.
-    const bool mayBeOlder = std::exchange(textMayBeOlder_, false);
     if ((probing_ || current_->Type == TemplateType::Identification) && answer.size() > 1) {
         // A text an older identification send may have given proves the
         // link in step only once this command's own text has had its window.

@@ -379,7 +379,9 @@ private:
     // Whether a complete answer can belong to the command on the line.
     bool Fits(const std::string& answer) const;
     // heard: the answer came from the line (not a time-out's verdict).
-    void Complete(const std::string& answer, bool heard = false);
+    // `mayBeOlder`: an identification text an older identification send of
+    // the device may have given.
+    void Complete(const std::string& answer, bool heard = false, bool mayBeOlder = false);
     // Stores the answer of a command in the received queue.
     void Store(QueuedCommand record, const std::string& answer);
     // The identification of the device as the probe; false when it has none.
@@ -474,7 +476,6 @@ private:
     bool pacedOnce_ = false;    // its first send waited past its time-out: it goes once
     bool unplaceable_ = false;  // the command on the line takes no text as its own (see Unplaced)
     int64_t againFrom_ = 0;       // its identification's own text owed again since (0 none)
-    bool textMayBeOlder_ = false; // the text being completed may be an older send's
     int64_t unplacedLateMs_ = 0;  // how late that text showed the device at least
     int64_t unplacedAt_ = -1;   // when a text of the device was last read that nothing placed
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
