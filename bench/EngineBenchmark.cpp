@@ -293,7 +293,7 @@ void PollRoundWithSilentDevice(benchmark::State& state) {
     state.counters["goal_ms"] = allAnswering + 300;
     state.counters["probe_timeout_ms"] = probeTimeoutMs;
     state.counters["worst_round_ms"] = f.worst;
-    state.counters["out_of_step"] = silent.OutOfStep() ? 1 : 0;
+    state.counters["out_of_step"] = silent.InStep() ? 0 : 1;
 }
 BENCHMARK(PollRoundWithSilentDevice)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -547,28 +547,43 @@ int64_t ReadBefore(int64_t t) {
     return it == model->reads.begin() ? t : *std::prev(it);
 }
 
-// How long a send stays owed after its command's last time-out: the attempts
-// times the longer of its command's and the identification's time-out.
+// How late a device may answer and be kept: all the sends of its shortest
+// reading.
+int64_t Keep(int device) { return WaitMax(device) + SerialClass::QuietMarginMs; }
+
+// The most a device was made to answer late: a late device's lateness and its
+// wobble, else the latest any of its answers came so far (up to the cap).
+int64_t LatestGiven(int device) {
+    const auto late = model->lateness.find(device);
+    if (late != model->lateness.end()) return late->second + 500;
+    int64_t most = 0;
+    for (const Send& s : model->sends)
+        if (s.device == device && s.arrivedAt >= 0) most = std::max(most, s.arrivedAt - s.at);
+    return std::min<int64_t>(most, OwedSends::CapMs);
+}
+
+// How long a send may stay owed a lone answer, by the most its device was made
+// to answer late: its keep limit or its command's time-out, or that lateness
+// and twice the wobble (a bound on every window the ledger can give it).
 int64_t OwedWindow(int device, int tpl) {
-    return static_cast<int64_t>(RulesOf(device).attempts) * std::max(TimeoutOf(device, tpl), TimeoutOf(device, kIdentify));
+    return std::min<int64_t>(OwedSends::CapMs, std::max<int64_t>({Keep(device), TimeoutOf(device, tpl),
+                                                                  LatestGiven(device) + 2 * OwedSends::WobbleMs}));
 }
 
-// The end of a send's owed window: at least this (the window runs from its
-// command's last time-out)...
-int64_t WindowLow(const Send& s) {
-    const Send& last = model->sends[static_cast<size_t>(s.last)];
-    return last.at + WaitOf(last) + OwedWindow(s.device, s.tpl);
+// The window of a send as the ledger gives it now: from when its answer may
+// come to when a lone answer of it may come at the latest. The ledger's
+// figures of the device's lateness are judged on their own (JudgeLateness):
+// these judge the line's rules against the windows it keeps.
+int64_t WindowStart(const Send& s) { return DeviceLinks.Owed().WindowStart(s.device, s.at); }
+int64_t WindowEnd(const Send& s) {
+    return DeviceLinks.Owed().WindowEnd(s.device, s.at, TimeoutOf(s.device, s.tpl), Keep(s.device));
 }
 
-// ... and at most this: the time-out found at a tick, and a command answered
-// after a time-out waits for its later sends' answers as late as its answer
-// came before the window starts.
-int64_t WindowHigh(const Send& s) {
-    const Send& first = model->sends[static_cast<size_t>(s.first)];
-    const Send& last = model->sends[static_cast<size_t>(s.last)];
-    return TickAtOrAfter(last.at + WaitOf(last) + 1) + kTick + OwedWindow(s.device, s.tpl) +
-           (last.at - first.at) + 2 * kTick;
-}
+// The end of a send's window: at least this (what the program must hold)...
+int64_t WindowLow(const Send& s) { return WindowEnd(s); }
+
+// ... and at most this (what it may excuse): a read's tick later.
+int64_t WindowHigh(const Send& s) { return WindowEnd(s) + kTick + model->tickLateMax; }
 
 std::string IdentificationText(int device) {
     char buf[16];
@@ -774,9 +789,11 @@ bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false
         // A text uses up the cover of a send of its device, of its kind:
         // read generously only one surely still owed then (a text past the
         // window may have been dropped), else any that may have been.
+        // A text names its device and may be any open send's of its kind
+        // whose window has begun, up to the cap.
         const Send& from = model->sends[h.origin];
         return o.device == from.device && (o.tpl == kIdentify) == (from.tpl == kIdentify) && !IsVerdict(o.tpl) &&
-               (generous ? h.at <= WindowLow(o) - 60 : h.at <= WindowHigh(o) + 100);
+               h.at >= WindowStart(o) - kTick && h.at <= o.at + OwedSends::CapMs;
     }
     // An identification send owes only its text: owed, it covers no lone
     // character. Read generously, one heard while its command was on the
@@ -789,7 +806,7 @@ bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false
     }
     if (IsData(o.tpl) && h.c == ACK) return false;
     // Read generously, a lone character may have come right after the read
-    // before the one that took it.
+    // before the one that took it; it is the send's only up to its window's end.
     if (generous ? ReadBefore(h.at) > WindowHigh(o) + 100 : h.at > WindowLow(o) - 60) return false;
     // Its text came: it owes nothing more. (Read generously, a text settles
     // the oldest send of its device that owes one: the texts heard use up
@@ -1462,8 +1479,10 @@ std::vector<std::pair<int64_t, int64_t>> LatenessShown(const Send& f) {
         if (head.recorded && head.recordedAt <= t) {
             const std::string& text = head.recordText;
             const bool none = text.size() == 1 && text[0] == NONE;
-            // (On RS-232 every lone character is the device's: taken as read.)
-            const bool standing = IsLoneAnswer(text) && IsData(head.tpl) && model->link != 1;
+            // A lone answer without an address is weighed when its command
+            // ends, a verdict's taken as read. (On RS-232 every lone
+            // character is the device's: taken as read.)
+            const bool standing = IsLoneAnswer(text) && !IsVerdict(head.tpl) && model->link != 1;
             if (none || standing) continue;
             const int64_t taken = head.recordedAt - head.at;
             // An identification sent once whose text came after the tick

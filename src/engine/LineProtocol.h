@@ -167,6 +167,10 @@ public:
     // types may get either.
     static bool AsksForData(int templateType);
     static bool AsksForVerdict(int templateType);
+    // Whether a text answers a command of this type in this protocol (a
+    // command asking for a verdict is acknowledged or refused alone, unless
+    // its dialect refuses it with a code or echoes it in a frame).
+    virtual bool TakesText(int templateType) const { return !AsksForVerdict(templateType); }
 
 protected:
     // A command carrying the template's time-out, answer length and type, the

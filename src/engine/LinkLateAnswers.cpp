@@ -15,7 +15,7 @@ void DeviceLinkTable::HearAcross(const SerialClass& reader, const std::string& b
     if (bytes.empty() || owed_.Empty()) return;
     const bool registers = reader.Protocol().AnswersInRegisters();
     // One link of the other framing reads them all: it hands another
-    // device's answer on to that device's owed sends.
+    // device's answer on to the ledger.
     for (int d = 1; d <= MaxDevices; ++d)
         if (links_[d] && links_[d]->Protocol().AnswersInRegisters() != registers) {
             links_[d]->HearAcross(bytes, now);
@@ -42,8 +42,6 @@ void SerialClass::AwaitIdentification() {
     awaitingProbe_ = probing_;
     awaitedSentAt_ = sentAt_;
     if (!probing_) awaited_ = *current_;
-    resync_ = true;
-    lateWindowEnd_ = 0;
     StartSettling();
     current_.reset();
     probing_ = false;
@@ -55,18 +53,18 @@ void SerialClass::SettleAwaited() {
     const int64_t limit = awaitedSentAt_ + LateLimitMs();
     std::string text;
     int64_t heardAt = 0;
-    bool answered = DeviceLinks.Owed().TakeIdentified(device_, awaitedSentAt_, text, heardAt);
+    bool answered = DeviceLinks.Owed().Identified(device_, awaitedSentAt_, text, heardAt);
     // Later than its readings can be answered, the device could not be
     // polled: its text is that of a device that does not answer.
     answered = answered && heardAt < limit;
-    // Not come yet: it may still come while its send is owed, until the
+    // Not come yet: it may still come while its send is open, until the
     // limit (and a read's tick after it).
-    if (!answered && text.empty() && now <= limit + QuietMarginMs && DeviceLinks.Owed().OwesIdentification(device_, now))
+    if (!answered && text.empty() && now <= limit + QuietMarginMs &&
+        DeviceLinks.Owed().AwaitsIdentification(device_, awaitedSentAt_, now))
         return;
     awaiting_ = false;
     identificationUnanswered_ = !answered;
-    // Its text, in order behind every earlier answer: those are in or lost.
-    if (answered) StepIn(Proof::Identification, awaitedSentAt_, now);
     if (!awaitingProbe_) Store(std::move(awaited_), answered ? text : std::string(1, AnswerCode::NoAnswer));
-    else if (!answered) EndQueuedUnanswered();
+    // The probe's device goes on once the probe's text left it in step.
+    else if (!answered || !InStep()) EndQueuedUnanswered();
 }

@@ -22,6 +22,8 @@ public:
     bool MayRepeat(const QueuedCommand& command) const override;
     bool MatchesForRemoval(const QueuedCommand& command, const std::string& text, bool highQueue) const override;
     bool AnswersInRegisters() const override { return true; }
+    // Every answer is a frame: a write is echoed.
+    bool TakesText(int) const override { return true; }
     // 07h: invalid; a write (function 10h) echoed: taken; a read: its data
     // after the function and byte count, as bytes for the identification.
     AnswerPayload ReadAnswer(int device, const QueuedCommand& answer) const override;

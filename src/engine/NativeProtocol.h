@@ -62,4 +62,9 @@ protected:
     // Whether the instrument may refuse a set with a code in a data frame (the
     // reason) rather than only acknowledge or refuse it.
     virtual bool SetRefusedWithCode() const { return false; }
+
+public:
+    bool TakesText(int type) const override {
+        return !AsksForVerdict(type) || (type == TemplateType::SetSetting && SetRefusedWithCode());
+    }
 };

@@ -400,13 +400,9 @@ void TickLine() {
         LineClosedWhilePolling();
         return;
     }
-    // A link whose late answers all came since its wait for them is in step,
-    // and one whose identification answered late has its outcome.
+    // A link whose identification answered late has its outcome.
     for (int d = 1; d <= MaxDevices; ++d) {
-        if (SerialClass* link = DeviceLinks.Find(d)) {
-            link->SettleAwaited();
-            link->OutOfStepStill();
-        }
+        if (SerialClass* link = DeviceLinks.Find(d)) link->SettleAwaited();
         LookAtEditorRead(d);
     }
     if (OthersSettling()) return;

@@ -37,6 +37,7 @@ void DeviceLinkTable::Clear() {
     for (auto& l : links_) l.reset();
     owed_.Clear();
     sends_ = 0;
+    commands_ = 0;
 }
 
 std::optional<int64_t> DeviceLinkTable::HeldSince(int device) {
@@ -85,18 +86,10 @@ void SerialClass::Init() {
     current_.reset();
     phase_ = Phase::Idle;
     timedOut_ = false;
-    resync_ = false;
-    stepLostAnswering_ = false;
-    lateWindowEnd_ = 0;
     probing_ = false;
     identificationUnanswered_ = false;
     awaiting_ = false;
     shownLateMs_ = 0;
-    unplaceable_ = false;
-    unplacedAt_ = -1;
-    againFrom_ = 0;
-    refusal_.clear();
-    heardLone_.clear();
     DeviceLinks.Owed().Forget(device_);
     lateBytes_.clear();
     pairText_.clear();
@@ -164,19 +157,8 @@ void SerialClass::Unconnect() {
     // The answer of a command still on the line may yet come: the line settles
     // as after a time-out, and a settling line goes on settling.
     if (current_ && phase_ == Phase::Awaiting) {
+        // Broken off, its sends stay open in the ledger as any send's.
         timedOut_ = true;
-        resync_ = true;
-        stepLostAnswering_ = false;
-        lateWindowEnd_ = 0;
-        // Broken off, its sends are owed as long as an ordinary send's: from
-        // the time-out of its last send, not from the break. It ended without
-        // its answer: the refusals heard during it settle as many of its
-        // sends and of the sends counted against them as for a request ended
-        // unanswered (one of them may have been its own).
-        const int64_t now = Platform::TickMs();
-        Owe(current_->Type, probing_ || current_->Type == TemplateType::Identification, current_->TimeoutMs, 0,
-            std::max(now, sentAt_ + waitMs_));
-        DeviceLinks.Owed().SettleHeard(device_, sends_, 0);
         StartSettling();
     } else if (!Settling()) {
         phase_ = Phase::Idle;
@@ -220,25 +202,17 @@ const QueuedCommand* SerialClass::Next() const {
 
 bool SerialClass::Held() {
     SettleAwaited();
+    // Nothing of the device goes out while its identification's outcome waits.
+    if (awaiting_) return true;
     const QueuedCommand* next = Next();
     if (!next) return false;
-    // An identification text still owed would be taken for the probe's or
-    // the next identification's own: the device waits until it is in or its
-    // window is over. (Owed data texts the probe settles: the device answers
-    // in order, and once the probe's text is in they are in or lost.)
-    if (OwesIdentification()) return true;
-    // A text of the device that nothing placed came less than its longest
-    // window ago: an older send of it may still give, and an identification
-    // text would prove nothing. Its probe or identification waits until the
-    // device has been quiet that long (each such text renews the wait, and
-    // holds its own link only).
-    if (QuietWaits(*next)) return true;
-    // An identification owes nothing but an identification text.
+    // An identification takes nothing but an identification text (or a lone
+    // refusal, weighed when it ends).
     if (next->Type == TemplateType::Identification) return false;
     if (LineProtocol::AsksForData(next->Type)) return WaitsBehindHeld(*next);
-    // The probe goes first (it owes only an identification text), and the
+    // The probe goes first (it takes only an identification text), and the
     // command is asked again after it.
-    const bool probe = OutOfStepStill() && CommandTemplates.at(device_).at(1).Type == TemplateType::Identification;
+    const bool probe = !InStep(next->Type) && CommandTemplates.at(device_).at(1).Type == TemplateType::Identification;
     return !probe && HoldFor(*next, true);
 }
 
@@ -285,9 +259,9 @@ bool SerialClass::SendCommand() {
     // The password goes again first when its pair was broken (a hold breaks it too).
     if (!KeepPasswordPair(*queue)) return false;
     if (Held()) return false;
-    // Out of step after a time-out: the identification goes first (an
-    // identification command in the queue is its own proof).
-    probing_ = OutOfStepStill() && queue->front().Type != TemplateType::Identification && MakeProbe();
+    // Out of step: the identification goes first (an identification command
+    // in the queue is its own proof).
+    probing_ = queue->front().Type != TemplateType::Identification && !InStep(queue->front().Type) && MakeProbe();
     if (!probing_) {
         held_.clear();
         current_ = std::move(queue->front());
@@ -306,11 +280,9 @@ bool SerialClass::SendCommand() {
     }
     current_->Attempts = 0;
     context_ = *current_;
+    command_ = DeviceLinks.NewCommand();
     sends_.clear();
     timedOut_ = false;
-    unplaceable_ = false;
-    refusal_.clear();
-    heardLone_.clear();
     if (!probing_) {
         DeviceRecord& record = Devices.at(device_);
         record.LastCmdType = current_->Type;
@@ -341,7 +313,9 @@ bool SerialClass::KeepPasswordPair(std::deque<QueuedCommand>& queue) {
         return true;
     }
     pairText_.clear();
-    if (passwordIn_ && !resync_ && DeviceLinks.Sends() == passwordSend_) return true;
+    if (passwordIn_ && !DeviceLinks.Owed().Owes(passwordCommand_, Platform::TickMs()) && InStep(queue.front().Type) &&
+        DeviceLinks.Sends() == passwordSend_)
+        return true;
     if (pairTries_ < 2) {
         // Its password is sent again right before it (the probe first when
         // the link is out of step).
@@ -369,9 +343,22 @@ void SerialClass::Transmit() {
     }
     Comm::Write(frame);
     DeviceLinks.CountSend();
-    if (!probing_ && current_->Type == TemplateType::Password) passwordSend_ = DeviceLinks.Sends();
+    OwedSends::Sent sent;
+    sent.device = device_;
+    sent.command = command_;
+    sent.type = current_->Type;
+    sent.probe = probing_;
+    sent.timeoutMs = current_->TimeoutMs;
+    sent.keepMs = LateLimitMs();
+    sent.loneWithoutAddress = LoneWithoutAddress();
+    sent.textAnswer = protocol_->TakesText(current_->Type);
+    if (!probing_ && current_->Type == TemplateType::Password) {
+        passwordSend_ = DeviceLinks.Sends();
+        passwordCommand_ = command_;
+    }
     Trace::Frame(true, protocol_->MaskSecrets(frame, current_->Type));
     sentAt_ = Platform::TickMs();
+    DeviceLinks.Owed().Send(sent, sentAt_);
     sends_.push_back(sentAt_);
     if (current_->Attempts == 0) firstSentAt_ = current_->FirstSentAt = sentAt_;
     ++current_->Attempts;
@@ -409,116 +396,61 @@ bool SerialClass::TryComplete() {
             answer_.erase(0, decoded.consumed);
             return false;
         }
+        const size_t consumed = std::max<size_t>(decoded.consumed, 1);
         if (TakeOthers(decoded, now)) {
-            answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
+            answer_.erase(0, consumed);
             continue;
         }
-        // A lone refusal of a data request names no device, and the
-        // request's own answer may still come: it ends nothing by itself, and
-        // stands at the time-out only when it is proven the request's own.
-        // One that an owed send may have given proves nothing (each owed send
-        // counted once for all the refusals heard during the command) and
-        // leaves that send owed; one that no owed send can have given is the
-        // request's.
+        const OwedSends::Heard heard = HeardOf(decoded);
+        const OwedSends::Placed placed = DeviceLinks.Owed().Place(heard, now);
+        if (getenv("KV_LEDGER_DEBUG")) fprintf(stderr, "%lld link %d cmd %llu heard %s placed what=%d dev=%d cmd=%llu sent=%lld newest=%lld\n", (long long)now, device_, (unsigned long long)command_, decoded.answer.c_str(), (int)placed.what, placed.device, (unsigned long long)placed.command, (long long)placed.sentAt, (long long)placed.newestSentAt);
+        // A lone refusal or cancel without an address ends no request by
+        // itself: it may be another's or a stray, and the request's own text
+        // may still come. The ledger weighs it when the request ends; only a
+        // command answered by one alone takes it at once.
         const bool lone = !decoded.tagged && OwedSends::IsLone(decoded.answer);
-        if (lone && decoded.ofKind && Fits(decoded.answer) && LineProtocol::AsksForData(current_->Type) && !probing_) {
-            heardLone_ += decoded.answer;
-            if (!DeviceLinks.Owed().Count(device_, HeardOf(decoded, &*current_), now) && refusal_.empty())
-                refusal_ = decoded.answer;
-            // Traced as it comes, not only once the time-out lets it stand.
-            if (!raw_.empty()) Trace::Frame(false, raw_);
-            raw_.clear();
-            answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
+        if (!OnTheLine(placed, heard) || (lone && !LineProtocol::AsksForVerdict(current_->Type))) {
+            // Another send's, none the ledger can place, or one weighed later:
+            // the wait goes on.
+            if (lone && !raw_.empty()) {
+                Trace::Frame(false, raw_);
+                raw_.clear();
+            }
+            answer_.erase(0, consumed);
             continue;
         }
-        // The late answer of an earlier send that still owes it: dropped, the
-        // wait goes on.
-        if (DeviceLinks.Owed().Take(HeardOf(decoded, current_ ? &*current_ : nullptr), now)) {
-            answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
-            continue;
-        }
-        if (decoded.ofKind && Fits(decoded.answer) && !(unplaceable_ && decoded.tagged)) {
-            // The device's own answer: whatever it owed before is in or lost
-            // (but a lone answer), unless it is an identification text an
-            // older identification send may have given: the device's older
-            // sends then stay owed for their windows, and their late texts
-            // are taken as theirs, not by its next requests.
-            const bool identification = !OwedSends::IsLone(decoded.answer) && decoded.answer.size() > 1 &&
-                                        (probing_ || current_->Type == TemplateType::Identification);
-            const bool olderMay = identification && DeviceLinks.Owed().MayBeOlderIdentification(device_, firstSentAt_, now);
-            if (decoded.tagged && !olderMay) DeviceLinks.Owed().AnsweredInOrder(device_, LoneMayCome());
-            // What came behind it in the same read is late: another send's.
-            const std::string rest = answer_.substr(std::min(decoded.consumed, answer_.size()));
-            Complete(decoded.answer, true, olderMay);
-            if (!rest.empty()) HearLate(rest, now);
-            return true;
-        }
-        // An answer of another command, come late: dropped, the wait goes on
-        // (a send settled by a lone character may have given it). A text
-        // nothing places leaves the device's link unable to place its texts.
-        if (!DeviceLinks.Owed().TakeSettled(HeardOf(decoded, &*current_), now)) Unplaced(decoded, now);
-        answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
+        // What came behind it in the same read is late: another send's.
+        const std::string rest = answer_.substr(std::min(decoded.consumed, answer_.size()));
+        Complete(decoded.answer, true);
+        if (!rest.empty()) HearLate(rest, now);
+        return true;
     }
 }
 
-bool SerialClass::Fits(const std::string& answer) const {
-    const int type = current_->Type;
-    // The probe takes nothing but an identification text; an identification
-    // of the queue that or a lone refusal or cancel (an instrument may refuse
-    // it so), never a text of one character (a setting of one digit) nor an
-    // acknowledge.
-    if (probing_ || type == TemplateType::Identification) {
-        if (answer.size() == 1)
-            return !probing_ && (answer[0] == AnswerCode::Refused || answer[0] == AnswerCode::Cancelled);
-        return !protocol_->AnswerModel(answer).empty();
-    }
-    if (answer.size() <= 1) return true;
-    // A late identification text of the device itself answers no data request.
-    if (LineProtocol::AsksForData(type) && type != TemplateType::DeviceInfo) {
-        const std::string model = protocol_->AnswerModel(answer);
-        return model.empty() || deviceType_.rfind(model, 0) != 0;
-    }
-    return true;
+bool SerialClass::OnTheLine(const OwedSends::Placed& placed, const OwedSends::Heard& heard) const {
+    if (placed.what != OwedSends::Placed::What::Send || placed.device != device_) return false;
+    if (placed.command == command_) return true;
+    // An identification text placed on an older identification send of the
+    // device answers this identification too: the device answered one, and
+    // their texts are all alike (what it proves of the device's older answers
+    // is the ledger's step).
+    const bool identification = probing_ || current_->Type == TemplateType::Identification;
+    return identification && heard.identification && placed.identification;
 }
 
-void SerialClass::Complete(const std::string& answer, bool heard, bool mayBeOlder) {
+void SerialClass::Complete(const std::string& answer, bool heard) {
     if (!raw_.empty()) Trace::Frame(false, raw_);
     const int64_t now = Platform::TickMs();
-    // Taken from the line after a send timed out: it is the first send's, and
-    // each later send's answer is still to come, whichever tick finds the
-    // last send's time-out (this one or a later one).
-    const bool laterSendOwes = heard && timedOut_ && phase_ == Phase::Awaiting && current_->Attempts > 1;
+    // Taken from the line after a send timed out: its later sends' answers
+    // are still to come while they are open, and the line waits for them.
+    const bool laterSendOwes = heard && timedOut_ && phase_ == Phase::Awaiting && current_->Attempts > 1 &&
+                               DeviceLinks.Owed().Owes(command_, now);
     // Taken at its only send, or as the first send's: how late the device is.
     if (heard && phase_ == Phase::Awaiting && (current_->Attempts == 1 || laterSendOwes))
         shownLateMs_ = now - firstSentAt_;
-    if (laterSendOwes) {
-        StartOwed(now);
-        // Each refusal heard during the command may have been the
-        // instrument's to an earlier send of its own as well as an owed
-        // send's: they settle as many of its later sends and of the sends
-        // counted against them, those whose window ends first.
-        DeviceLinks.Owed().SettleAnswered(device_, sends_, now);
-    } else {
-        // Answered at its only send: the refusals heard during it answered
-        // the owed sends counted against them.
-        DeviceLinks.Owed().SettleCounted(device_);
-        if (timedOut_) StartSettling();
-        else phase_ = Phase::Idle;
-    }
-    // After a time-out an answer may still come, later than the settle time; an
-    // identification text is unmistakable: every earlier answer is in or lost.
-    if ((probing_ || current_->Type == TemplateType::Identification) && answer.size() > 1) {
-        // A text an older identification send may have given proves the
-        // link in step only once this command's own text has had its window.
-        if (mayBeOlder && probing_) OweOwnTextAgain(now);
-        else StepIn(Proof::Identification, firstSentAt_, now);
-    } else if (timedOut_) {
-        resync_ = true;
-        stepLostAnswering_ = heard;
-    }
-    // Whatever was awaited of an earlier command, this one's own sends are
-    // what the link is out of step for now (StartOwed notes them again).
-    if (timedOut_ && !laterSendOwes) lateWindowEnd_ = 0;
+    if (laterSendOwes) StartOwed(now);
+    else if (timedOut_) StartSettling();
+    else phase_ = Phase::Idle;
     answer_.clear();
     raw_.clear();
     if (!probing_ && current_->Type == TemplateType::Password) passwordIn_ = answer != std::string(1, AnswerCode::NoAnswer);
@@ -532,7 +464,7 @@ void SerialClass::Complete(const std::string& answer, bool heard, bool mayBeOlde
         // queued end unanswered.
         probing_ = false;
         current_.reset();
-        if (resync_) EndQueuedUnanswered();
+        if (!InStep()) EndQueuedUnanswered();
         return;
     }
     QueuedCommand record = std::move(*current_);
@@ -563,41 +495,28 @@ void SerialClass::IncAttemptNumber() {
     // that answers in part costs the line no more than a silent one.
     const bool once = SentOnce();
     const bool identification = probing_ || current_->Type == TemplateType::Identification;
-    // More lone answers came than the owed sends could give: one of them is
-    // the request's own, and when they are all alike that is its answer
-    // (when they differ, a refusal and a cancel, nothing tells which).
-    if (refusal_.empty() && DeviceLinks.Owed().Uncovered(device_) > 0 &&
-        heardLone_.find_first_not_of(heardLone_[0]) == std::string::npos)
-        refusal_ = heardLone_.substr(0, 1);
+    // Lone characters heard in its waits that the other open sends cannot all
+    // have given: one is its own, its verdict when they are alike.
+    const char verdict = probing_ ? 0 : DeviceLinks.Owed().Verdict(device_, command_, firstSentAt_, Platform::TickMs());
     // A command of a device seen late waited as late as it can be answered
     // at its one send: sent again it would hold the line past its sends' time.
-    int allowed = once || pacedOnce_ || unplaceable_ ? 1 : std::max<int>(1, MaxAttemptDevice);
-    if (current_->Attempts < allowed && refusal_.empty()) {
+    const int allowed = once || pacedOnce_ ? 1 : std::max<int>(1, MaxAttemptDevice);
+    if (current_->Attempts < allowed && verdict == 0) {
         if (!raw_.empty()) Trace::Frame(false, raw_);
         Transmit();
         return;
     }
     // An answer begun and not yet whole is late: its rest is read with the
-    // late answers, against what its sends owe (a send again drops it with
-    // the rest of what waits; nothing more is sent to break it off).
+    // late answers (a send again drops it with the rest of what waits;
+    // nothing more is sent to break it off).
     lateBytes_ = answer_;
-    // Every send of the request may still get its answer, late; the lone
-    // answers heard answered as many of them and of the owed sends counted
-    // against them (a refusal that stands, the request's first send).
-    const std::string refused = refusal_;
-    Owe(current_->Type, identification, current_->TimeoutMs, 0, Platform::TickMs());
-    DeviceLinks.Owed().SettleHeard(device_, sends_, refused.empty() ? 0 : 1);
     // An identification sent once is answered by its text for as long as its
-    // send is owed: a device later than the time-out is not taken for off. A
-    // probe so only where the device answered the command that put its link
-    // out of step: after one it left unanswered, a text that comes late may
-    // be an earlier identification's from a device later than its windows,
-    // with that command's answers still to come behind it.
-    if (identification && once && refused.empty() && (!probing_ || stepLostAnswering_)) {
+    // send is open: a device later than the time-out is not taken for off.
+    if (identification && once && verdict == 0) {
         AwaitIdentification();
         return;
     }
-    Complete(refused.empty() ? std::string(1, AnswerCode::NoAnswer) : refused);
+    Complete(verdict == 0 ? std::string(1, AnswerCode::NoAnswer) : std::string(1, verdict));
 }
 
 bool SerialClass::SentOnce() const {
@@ -620,19 +539,15 @@ void SerialClass::StartOwed(int64_t now) {
     StartSettling();
     phase_ = Phase::Owed;
     // The instrument answers in order: the answer taken is the first send's, and
-    // each later send is owed one. Each comes as late after its send as the one
-    // taken came after the first; the line waits for them until then, and they
-    // stay owed for the owed window after it.
-    // No longer than the command's sends would have held the line
-    // (LineBudgetMs): an answer that comes later is taken against its owed
-    // send while the others have the line.
+    // each later send's comes as late after its send as the one taken came
+    // after the first. The line waits for them until then, no longer than the
+    // command's sends would have held it (LineBudgetMs): an answer that comes
+    // later is placed while the others have the line.
     const int64_t lateness = now - firstSentAt_;
     owedUntil_ = std::max<int64_t>(sentAt_ + current_->TimeoutMs,
                                    std::min(sentAt_ + std::max<int64_t>(current_->TimeoutMs, lateness + LateWobbleMs),
                                             firstSentAt_ + LineBudgetMs()));
     CheckLineBudget(owedUntil_);
-    lateFrom_ = sends_.size() > 1 ? sends_[1] : sentAt_;
-    lateWindowEnd_ = Owe(current_->Type, current_->Type == TemplateType::Identification, current_->TimeoutMs, 1, owedUntil_);
     Trace::Owed(current_->Attempts - 1, owedUntil_ - now);
 }
 
@@ -646,17 +561,12 @@ bool SerialClass::Settle(int64_t now) {
         DeviceLinks.HearAcross(*this, in, now);
     }
     if (phase_ == Phase::Owed) {
-        const bool owes = sends_.size() > 1 && DeviceLinks.Owed().OwedFrom(device_, sends_[1], now) > 0;
+        // The later sends' answers are in, or the line's wait for them is
+        // over: the line settles as after a time-out, from the later of the
+        // two (the answers that did not come are placed when they come).
+        const bool owes = DeviceLinks.Owed().Owes(command_, now);
         if (owes && now < owedUntil_) return false;
-        // The owed answers are in, or their time is over: the line settles as
-        // after a time-out, from the later of the two (the answers that did
-        // not come stay owed). With an answer in for every send nothing more
-        // is owed: the link is in step, no probe needed.
-        // Still owed (or settled by a lone character, which may have been
-        // another device's), they may yet come before the device's next
-        // command: the link is then in step after all (OutOfStepStill).
         if (owes) lastHeard_ = std::max(lastHeard_, owedUntil_);
-        else StepIn(Proof::Counted, lateFrom_, now);
         phase_ = Phase::Settling;
     }
     if (now - lastHeard_ < quietMs_) return false;
@@ -706,11 +616,6 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
         // A binary block is read for a fixed time and not asked again.
         if (now - sentAt_ >= limit) {
             timedOut_ = true;
-            // Ended without its answer: the refusals heard during it settle
-            // as many of its send and of the sends counted against them as
-            // for a request ended unanswered (one of them may have been its own).
-            Owe(current_->Type, false, current_->TimeoutMs, 0, now);
-            DeviceLinks.Owed().SettleHeard(device_, sends_, 0);
             Complete(std::string(1, AnswerCode::NoAnswer));
             return ended();
         }
@@ -739,26 +644,23 @@ bool SerialClass::TakeArrivedAnswer() {
 
 KV_REGISTER_STATE_RESET([] { DeviceLinks.Clear(); });
 
-// The owed sends as this link sees them.
+// The ledger as this link sees it.
 
-bool SerialClass::LoneMayCome() const {
-    // An own-protocol verdict carries no address, and the instrument may give
-    // it after a later answer with its address, on a bus as on RS-232.
-    return !protocol_->AnswersInRegisters();
+bool SerialClass::LoneWithoutAddress() const {
+    // An own-protocol verdict carries no address (on RS-232 the line has no
+    // other device, and every answer names it).
+    return !protocol_->AnswersInRegisters() && Addressed();
 }
 
-bool SerialClass::OwesIdentification() const { return DeviceLinks.Owed().OwesIdentification(device_, Platform::TickMs()); }
-
-OwedSends::Heard SerialClass::HeardOf(const DecodedAnswer& decoded, const QueuedCommand* onLine) const {
+OwedSends::Heard SerialClass::HeardOf(const DecodedAnswer& decoded) const {
     OwedSends::Heard heard;
     heard.device = device_;
     heard.answer = decoded.answer;
     heard.tagged = decoded.tagged;
-    const bool lone = OwedSends::IsLone(decoded.answer);
-    heard.identification = !lone && !protocol_->AnswerModel(decoded.answer).empty();
-    heard.dataOfTheLine = onLine && decoded.ofKind && !lone && LineProtocol::AsksForData(onLine->Type);
-    heard.lineMayTake = onLine && decoded.ofKind && Fits(decoded.answer);
-    heard.loneMayCome = LoneMayCome();
+    heard.heardAt = Platform::TickMs();
+    const std::string model = OwedSends::IsLone(decoded.answer) ? std::string() : protocol_->AnswerModel(decoded.answer);
+    heard.identification = !model.empty();
+    heard.ownModel = heard.identification && deviceType_.rfind(model, 0) == 0;
     return heard;
 }
 
@@ -773,22 +675,22 @@ void SerialClass::HearLate(const std::string& bytes, int64_t now) {
             break;
         }
         lateBytes_.erase(0, std::max<size_t>(decoded.consumed, 1));
-        if (!TakeOthers(decoded, now) && !DeviceLinks.Owed().TakeLate(HeardOf(decoded), now)) Unplaced(decoded, now);
+        if (!TakeOthers(decoded, now)) DeviceLinks.Owed().Place(HeardOf(decoded), now);
     }
     if (lateBytes_.size() > MaxAnswerBuffer) lateBytes_.erase(0, lateBytes_.size() - MaxAnswerBuffer);
 }
 
 bool SerialClass::TakeOthers(const DecodedAnswer& decoded, int64_t now) {
     if (decoded.otherAddress.empty()) return false;
-    // Another device's answer on the bus: taken against its own owed sends
-    // (it answers in order), then dropped.
+    // Another device's answer on the bus: placed among its own sends, then
+    // dropped.
     for (int d = 1; d <= MaxDevices; ++d) {
         SerialClass* link = DeviceLinks.Find(d);
         if (!link || d == device_ || link->Address1 + link->Address2 != decoded.otherAddress) continue;
         DecodedAnswer own = decoded;
         own.otherAddress.clear();
         own.ofKind = true;
-        if (!DeviceLinks.Owed().TakeLate(link->HeardOf(own), now)) link->Unplaced(own, now);
+        DeviceLinks.Owed().Place(link->HeardOf(own), now);
         break;
     }
     return true;

@@ -12,52 +12,44 @@
 //   Idle/WakingUp -> Sent the frame written; its time-out runs from the send
 //                         (a command's first send, of a device seen answering
 //                         later than the command's time-out: as late as it
-//                         answered and LateWobbleMs, WaitMs)
-//   Sent     -> Idle      an answer that fits the command: stored
+//                         is kept, and then sent once, WaitMs)
+//   Sent     -> Idle      an answer the ledger places on the command: stored
 //   Sent     -> Sent      time-out with sends left (MaxAttemptDevice; one for a
 //                         request the device left unanswered before): sent
 //                         again; a late answer of an earlier send is this
 //                         command's own
-//   Sent     -> Settling  time-out of the last send: the no-answer record is stored
-//                         (or a lone refusal seen meanwhile, proven its own)
-//   Sent     -> Owed      an answer taken after a send of the command timed out
-//                         (within a later send's time-out, or in the very tick
-//                         that finds the last one's): stored, and the later
-//                         sends' answers are still owed
-//   Owed     -> Settling  the owed answers came (an answer in for every send: the
-//                         link is in step; a lone 06h, 15h or 18h counts when no
-//                         other owed send can be it), or the last send's time-out
-//                         passed (stretched to the lateness the device showed: the
-//                         taken answer's delay after the first send, and
-//                         LateWobbleMs); what arrives is dropped
+//   Sent     -> Settling  time-out of the last send: the no-answer record is
+//                         stored, or the lone verdict the ledger finds its own
+//   Sent     -> Owed      an answer taken after a send of the command timed out:
+//                         stored, and the line waits for the later sends'
+//                         answers (as late as the taken one came, and
+//                         LateWobbleMs) while they are open, within the sends'
+//                         time-outs (LineBudgetMs); what arrives is placed
+//   Owed     -> Settling  they came, or that wait is over
 //   Settling -> Idle      the line has been quiet for the answer's wire time and
-//                         QuietMarginMs; what arrives meanwhile is dropped
-// A lone refusal (15h, 18h: no address) of a data request ends nothing by itself:
-// it may be a stray, and the request's own answer may still come. The command
-// waits out its time-out; an answer that fits it is taken, otherwise the refusal
-// stands, when it is proven the request's own: more refusals came than the owed
-// sends could have given (each is counted against one owed send, once), and
-// they are all alike. When the request ends, the refusals heard settle as
-// many owed sends, once (OwedSends says which).
+//                         QuietMarginMs; what arrives meanwhile is placed
 //
-// Every send whose time-out passed without its answer is owed that answer for
-// the owed window. The owed sends of every device are kept by one object
-// (OwedSends, DeviceLinkTable::Owed), whose head states what settles them;
-// whatever arrives (while a command waits, while the line settles, before a
-// send) is first offered to them, and only an answer no owed send can take is
-// the command's own.
+// Every send is recorded in the line's ledger (OwedSends, DeviceLinkTable::Owed),
+// whose head states the one model by which every answer read off the line is
+// placed: whatever arrives (while a command waits, while the line settles,
+// before a send) goes there, and the command on the line takes an answer only
+// when the ledger places it on one of the command's sends. The link's step with
+// its instrument is the ledger's too: after a send left open, an older send of
+// the device may still give an answer the next command would take, and the
+// probe, the device's identification, goes first; it takes only an
+// identification text, and once that is placed every older answer is in or
+// lost. An identification command of the queue is its own proof.
+//
 // A command that may be answered by a lone character alone (not a data
-// request) does not go out while another send on the line owes any answer such
-// a character can be (an acknowledge, a refusal, a cancel): two devices' lone
-// answers cannot be told apart. A request a device left unanswered before
-// (it will time out and owe one) does not go out before another device's such
-// command, held or not. Once such a command is held (it is from the moment
-// another device's data request could go before it), the other data requests
-// go on while the sends that owe a lone answer all went out before it was
-// held, and wait once one sent since owes one, or once none owes one any more
-// (the held command goes first). The windows it waits for can then only end:
-// it goes one owed window at most after the later of the command on the line
-// when it was held and the first one sent since that failed.
+// request) does not go out while another send on the line may still give such
+// a character (an acknowledge, a refusal, a cancel): two devices' lone answers
+// cannot be told apart. A request a device left unanswered before (it will
+// time out and owe one) does not go out before another device's such command,
+// held or not. Once such a command is held (it is from the moment another
+// device's data request could go before it), the other data requests go on
+// while the sends that owe a lone answer all went out before it was held, and
+// wait once one sent since owes one, or once none owes one any more (the held
+// command goes first). The windows it waits for can then only end.
 //
 // A password goes on the line right before the command queued after it that
 // it unlocks (a set, key, special command; not a read): nothing between them,
@@ -67,28 +59,16 @@
 // out of step), once; lost again, the command ends unanswered without being
 // sent.
 //
-// The own protocol carries no request tag: an answer later than the settle time
-// would fit the device's next data request. So after a time-out the link is out
-// of step with its instrument, and before its next command it sends its
-// identification once (the probe), which takes only an identification text; the
-// instrument answers in order, so once that text is in every earlier answer is
-// in or lost, and the command goes out at once. An identification command of
-// the queue is its own proof. Neither goes out while an identification send
-// of the device still owes its text (nothing of the device does): that text
-// would be taken for theirs, and the data answers owed before them would be
-// taken as lost while they may still come. A data request never takes an
-// identification text of the device's own model, so a probe's own answer,
-// should it come late, is dropped too. When the probe gets no answer the
-// device's queued commands end as no-answers unsent: an instrument that is off
-// costs the line one identification send a round. An identification sent
-// once (the probe after a command the device answered late, the try of a
-// device that does not answer) whose text comes after its time-out but
-// while its send is owed is answered by it: the link is in step, and a try's
-// text is stored as the identification's answer (AwaitsIdentification).
+// When the probe gets no answer the device's queued commands end as no-answers
+// unsent: an instrument that is off costs the line one identification send a
+// round. An identification sent once (the probe, the try of a device that does
+// not answer) whose text the ledger places on it after its time-out, while its
+// send is open, is answered by it: a try's text is stored as the
+// identification's answer (AwaitsIdentification).
 //
 // The line carries the own protocol's texts and Modbus frames alike: what a
 // link of one reads is read by a link of the other too, so that a late
-// answer of a device of the other framing is taken against its owed sends.
+// answer of a device of the other framing is placed as it comes.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -175,12 +155,6 @@ public:
     // (an own-protocol text read by a Modbus link, or the other way round):
     // read as late answers, against the owed sends.
     void HearAcross(const std::string& bytes, int64_t now) { HearLate(bytes, now); }
-    // A text of this device (not a lone character) that no send takes, read
-    // at `now`: it answers later than the line can place its answers. The
-    // link is out of step until an identification sent after it proves it
-    // again, and a data request of it on the line takes no text as its own.
-    void Unplaced(const DecodedAnswer& decoded, int64_t now);
-
     // A command is on the line, or the line is settling after a time-out or
     // waiting for the answers still owed to later sends.
     bool Busy() const { return current_.has_value() || Settling(); }
@@ -273,7 +247,7 @@ public:
     // An answer taken after a time-out shows how late the instrument answers;
     // its later sends' answers are waited for that much after each send and
     // this much more, for a link's delay wanders (ms).
-    static constexpr int LateWobbleMs = 500;
+    static constexpr int LateWobbleMs = static_cast<int>(OwedSends::WobbleMs);
     // The first send's wait of the command on the line (its time-out, or the
     // paced wait).
     int64_t WaitMs() const { return waitMs_; }
@@ -281,30 +255,22 @@ public:
     // (ten bits a character, the address and frame characters included) and
     // QuietMarginMs.
     static int SettleMs(int answerLen, long baud);
-    // A send timed out and no identification has put the link in step again since.
-    bool OutOfStep() const { return resync_; }
-    // Out of step after a time-out, unless the later sends of a command
-    // answered late, still owed when the line's wait for them ended, have all
-    // been answered since within their window (the link is then in step
-    // again, no probe needed). The scheduler asks every tick, so that an
-    // answer taken while other devices hold the line is seen in its window.
-    bool OutOfStepStill();
+    // No older send of the device may still give an answer that a command of
+    // this type takes (the ledger's step; a data request by default).
+    bool InStep(int type = TemplateType::Measurement) const;
     // The next command may be answered by a lone character alone and another
     // send on the line owes an answer such a character can be: it waits, and
     // the line goes to the other devices. Reads what arrived meanwhile (the
     // line is free) against the owed answers first. A data request may wait
     // too, for another device's such command (WaitsBehindHeld).
     bool Held();
-    // An identification send of the device still owes its text: nothing of
-    // the device goes out, for the probe would take that text as its own.
-    bool OwesIdentification() const;
     // An identification sent once (the probe, or the try of a device that
     // does not answer) timed out, and its outcome waits while its send is
-    // owed, up to LateLimitMs after it: its text taken then is its answer (the
-    // link is in step, and a try's text is stored as the identification's
-    // answer); without it, the probe's device has its queued commands end
-    // unanswered and a try's no-answer is stored. Nothing of the device goes
-    // out meanwhile, and the others have the line.
+    // open, up to LateLimitMs after it: a text the ledger places on it then is
+    // its answer (a try's is stored as the identification's answer); without
+    // it, the probe's device has its queued commands end unanswered and a
+    // try's no-answer is stored. Nothing of the device goes out meanwhile, and
+    // the others have the line.
     bool AwaitsIdentification() const { return awaiting_; }
     // The outcome of that identification once it is in (its text taken, or
     // its window over). The scheduler asks every tick; the link asks before
@@ -347,25 +313,18 @@ private:
     void StartOwed(int64_t now);
     // Reads bytes that came while no answer of the command on the line was
     // awaited (while the line settles, waits for owed answers or before a
-    // send): each whole answer is counted against the answers owed to later
-    // sends of the command just answered, else taken against the line's owed
-    // sends; all are dropped.
+    // send): each whole answer goes to the ledger, and is dropped.
     void HearLate(const std::string& bytes, int64_t now);
     // Drops what arrives while settling or waiting for owed answers; true once the
     // line has settled.
     bool Settle(int64_t now);
     // Whatever waits in the input with no command to take it: traced as dropped.
     void DropStaleInput();
-    // What the owed sends are told of an answer this link read. onLine: the
-    // data request the text may answer instead, or null.
-    OwedSends::Heard HeardOf(const DecodedAnswer& decoded, const QueuedCommand* onLine = nullptr) const;
-    // The sends of a command of this type, from the send given on, got no
-    // answer: each is owed for the owed window from `from`.
-    // Returns when their window ends.
-    int64_t Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend, int64_t from);
-    // The owed window of a send of a command with this time-out.
-    int64_t WindowMs(int32_t timeoutMs) const;
-    // A frame with another device's address: taken against that device's owed
+    // What the ledger is told of an answer this link read.
+    OwedSends::Heard HeardOf(const DecodedAnswer& decoded) const;
+    // Whether the ledger placed the answer on the command on the line.
+    bool OnTheLine(const OwedSends::Placed& placed, const OwedSends::Heard& heard) const;
+    // A frame with another device's address: placed among that device's
     // sends (true: it is dropped, not this link's).
     bool TakeOthers(const DecodedAnswer& decoded, int64_t now);
     // The head of the queue goes out only right after its password's answer,
@@ -376,12 +335,8 @@ private:
     void LoadFrom(const DeviceRecord& record);
     void Transmit();
     bool TryComplete();
-    // Whether a complete answer can belong to the command on the line.
-    bool Fits(const std::string& answer) const;
     // heard: the answer came from the line (not a time-out's verdict).
-    // `mayBeOlder`: an identification text an older identification send of
-    // the device may have given.
-    void Complete(const std::string& answer, bool heard = false, bool mayBeOlder = false);
+    void Complete(const std::string& answer, bool heard = false);
     // Stores the answer of a command in the received queue.
     void Store(QueuedCommand record, const std::string& answer);
     // The identification of the device as the probe; false when it has none.
@@ -411,29 +366,11 @@ private:
     // A wait of the command on the line that ends at `until`: held against
     // LineBudgetMs (a breach of TurnBound when it is not).
     void CheckLineBudget(int64_t until) const;
-    // The one rule for the link's step: it is in step again after an
-    // identification's own text (the probe's, the queue's, one awaited:
-    // every earlier answer is in or lost), or, counted, once every send of
-    // the device from `from` on has had its answer (none owed an answer a
-    // command of it could take, none held settled by a lone character
-    // without an address, no text of the device unplaced since). Puts it in
-    // step and says so, or leaves it out of step. The end of the line's wait
-    // for a command's later answers, the later answers come since and every
-    // identification's text all go through it.
-    enum class Proof { Identification, Counted };
-    bool StepIn(Proof proof, int64_t from, int64_t now);
-    // Whether the device's identification or probe waits for the device to
-    // be quiet after a text the line could not place.
-    bool QuietWaits(const QueuedCommand& next);
-    // The identification on the line took a text an older send may have
-    // given: its own sends owed again, the link out of step until then.
-    void OweOwnTextAgain(int64_t now);
     // The command on the line is sent once, whatever MaxAttemptDevice says.
     bool SentOnce() const;
     bool Addressed() const;
-    // The device's lone answers carry no address and may come after its
-    // later addressed ones (the own protocol, any line).
-    bool LoneMayCome() const;
+    // The device's lone answers carry no address on a bus (the own protocol).
+    bool LoneWithoutAddress() const;
 
     int device_;
     std::string deviceType_;
@@ -446,14 +383,7 @@ private:
     int64_t firstSentAt_ = 0;   // the first send of the command on the line
     int64_t wakeDeadline_ = 0;
     bool timedOut_ = false;     // a send of the command on the line timed out
-    bool resync_ = false;       // out of step with the instrument since a time-out
-    // ...after a command the device answered (late: its later sends' answers
-    // were still to come), not one it left unanswered.
-    bool stepLostAnswering_ = false;
-    // The later sends of the command answered late, from this send on, were
-    // owed their answers until then (0: none awaited beyond the line's wait).
-    int64_t lateFrom_ = 0;
-    int64_t lateWindowEnd_ = 0;
+    uint64_t command_ = 0;      // the ledger's number of the command on the line (or last on it)
     bool probing_ = false;      // the command on the line is the probe
     bool identificationUnanswered_ = false;   // see IdentificationUnanswered
     // The identification sent once whose outcome waits (AwaitsIdentification):
@@ -462,22 +392,16 @@ private:
     bool awaitingProbe_ = false;
     QueuedCommand awaited_;
     int64_t awaitedSentAt_ = 0;
-    std::string refusal_;       // a lone refusal of the data request on the line proven its own, held
-    std::string heardLone_;     // every lone refusal or cancel heard during the command on the line
     int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been
     int quietMs_ = 0;           // quiet this long since this time
     int64_t owedUntil_ = 0;     // waited for until then at most
     // How late after its command's first send the device's last answer taken
     // came (0: none since Init): a command of it whose time-out is shorter is
-    // sent once and waited for that long and LateWobbleMs more (SendWaitMs).
+    // sent once and waited for as late as it is kept (SendWaitMs).
     int64_t shownLateMs_ = 0;
     int64_t waitMs_ = 0;        // see WaitMs
     int64_t firstWaitMs_ = 0;   // the first send's wait of the command on the line
     bool pacedOnce_ = false;    // its first send waited past its time-out: it goes once
-    bool unplaceable_ = false;  // the command on the line takes no text as its own (see Unplaced)
-    int64_t againFrom_ = 0;       // its identification's own text owed again since (0 none)
-    int64_t unplacedLateMs_ = 0;  // how late that text showed the device at least
-    int64_t unplacedAt_ = -1;   // when a text of the device was last read that nothing placed
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
     int readsTaken_ = 0;        // answers of the settings read that runs taken to be dispatched
     std::string held_;          // the text of the next command, held for owed answers and not sent since ("" none)
@@ -490,6 +414,7 @@ private:
     QueuedCommand password_;
     std::string pairText_;         // the text of the command it goes before ("" none waiting)
     bool passwordIn_ = false;      // its answer came (whatever it was)
+    uint64_t passwordCommand_ = 0; // its number in the ledger
     uint64_t passwordSend_ = 0;    // the line's send count after its last send
     bool passwordAgain_ = false;   // the password at the head was queued again for its command
     int pairTries_ = 0;            // how often the password went for the command waiting
@@ -521,11 +446,14 @@ public:
     // Frames put on the line by every link since the start.
     uint64_t Sends() const { return sends_; }
     void CountSend() { ++sends_; }
+    // A number for a command put on the line, never given before.
+    uint64_t NewCommand() { return ++commands_; }
 
 private:
     std::array<std::unique_ptr<SerialClass>, MaxDevices + 1> links_;
     OwedSends owed_;
     uint64_t sends_ = 0;
+    uint64_t commands_ = 0;
 };
 
 extern DeviceLinkTable DeviceLinks;

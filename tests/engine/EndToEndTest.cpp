@@ -886,7 +886,7 @@ TEST_P(EndToEnd, LateBacklogPutsTheLinkInStepOnlyWithTheProbesOwnAnswer) {
         instrument.fault.command = "PHR";
         Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
         ASSERT_TRUE(RunUntil(ended(1), 1000));
-        ASSERT_TRUE(DeviceLinks[4].OutOfStep());
+        ASSERT_FALSE(DeviceLinks[4].InStep());
         // The second: the probe's answer comes after its time-out, and the
         // answers after it in order behind it.
         instrument.fault = {Fault::Late, 1, 2600};
@@ -903,7 +903,7 @@ TEST_P(EndToEnd, LateBacklogPutsTheLinkInStepOnlyWithTheProbesOwnAnswer) {
         EXPECT_TRUE(sim.bus().collisions.empty()) << sim.bus().collisions.size()
                                                   << " requests sent while the probe's own answer was due, the first "
                                                   << (sim.bus().collisions.empty() ? "" : sim.bus().collisions.front());
-        EXPECT_FALSE(DeviceLinks[4].OutOfStep());
+        EXPECT_TRUE(DeviceLinks[4].InStep());
         RunUntil([&] { return !sim.bus().HasPending(); }, 500);
     }
 }

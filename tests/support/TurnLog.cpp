@@ -12,12 +12,12 @@ namespace TestSupport {
 
 namespace {
 
-// The device has something queued to send and owes no identification text
-// (nothing of it goes out while one is owed).
+// The device has something queued to send and no identification's outcome
+// waits (nothing of it goes out meanwhile).
 bool HasWork(int device) {
     if (!IsDeviceActive(device)) return false;
     const SerialClass* link = DeviceLinks.Find(device);
-    return link && link->HasQueued() && !link->OwesIdentification();
+    return link && link->HasQueued() && !link->AwaitsIdentification();
 }
 
 }  // namespace
