@@ -795,16 +795,8 @@ bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false
         return o.device == from.device && (o.tpl == kIdentify) == (from.tpl == kIdentify) && !IsVerdict(o.tpl) &&
                h.at >= WindowStart(o) - kTick && h.at <= o.at + OwedSends::CapMs;
     }
-    // An identification send owes only its text: owed, it covers no lone
-    // character. Read generously, one heard while its command was on the
-    // line (up to the tick that finds its last time-out) may have been its
-    // own refusal, and settled it.
-    if (o.tpl == kIdentify) {
-        const Send& head = model->sends[static_cast<size_t>(o.first)];
-        const Send& last = model->sends[static_cast<size_t>(o.last)];
-        return generous && h.at <= LeftTheLine(head, last);
-    }
-    if (IsData(o.tpl) && h.c == ACK) return false;
+    // An identification may be refused, never acknowledged, as a data request.
+    if ((IsData(o.tpl) || o.tpl == kIdentify) && h.c == ACK) return false;
     // Read generously, a lone character may have come right after the read
     // before the one that took it; it is the send's only up to its window's end.
     if (generous ? ReadBefore(h.at) > WindowHigh(o) + 100 : h.at > WindowLow(o) - 60) return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "engine/LineProtocol.h"
 
@@ -17,10 +18,12 @@ struct TextKinds {
 };
 
 TextKinds TextsOf(const OwedSends::Sent& s) {
+    // An identification text answers an identification, or a read of the
+    // device's information; any other text any other command but a verdict's
+    // (unless its protocol answers one with a text).
     if (s.probe || s.type == TemplateType::Identification) return {true, false};
     if (LineProtocol::AsksForVerdict(s.type)) return {false, s.textAnswer};
-    if (LineProtocol::AsksForData(s.type) && s.type != TemplateType::DeviceInfo) return {false, true};
-    return {true, true};
+    return {s.type == TemplateType::DeviceInfo, true};
 }
 
 // A verdict (a password's, set's or key's lone answer) may come after its
@@ -31,19 +34,17 @@ bool OutOfOrder(const OwedSends::Sent& s) { return LineProtocol::AsksForVerdict(
 
 bool OwedSends::GivesText(const Sent& s, bool identification, bool ownModel) {
     const TextKinds kinds = TextsOf(s);
-    if (identification && (s.probe || s.type == TemplateType::Identification)) return true;
+    if (identification && kinds.identification) return true;
     // A data request never takes an identification text of its own device's
     // model (the device's late identification); one of another model it may.
-    if (identification && kinds.identification) return true;
     if (identification && ownModel) return false;
     return kinds.data;
 }
 
 bool OwedSends::GivesLone(const Sent& s, char c) {
-    // The probe takes nothing but its text; a data request (the
-    // identification among them) is refused or cancelled, never acknowledged.
-    if (s.probe) return false;
-    if (IsAck(c)) return !LineProtocol::AsksForData(s.type);
+    // A data request (the identification among them) is refused or
+    // cancelled, never acknowledged.
+    if (IsAck(c)) return !s.probe && !LineProtocol::AsksForData(s.type);
     return true;
 }
 
@@ -81,12 +82,16 @@ void OwedSends::Looked(int64_t at) {
     lookedAt_ = at;
 }
 
+int64_t OwedSends::EarliestOf(int64_t heardAt) const {
+    return std::min(heardAt, (heardAt > lookedAt_ ? lookedAt_ : lookedBefore_) + 1);
+}
+
 void OwedSends::Expire(int64_t now) {
     // What is read now may have come right after the read before: a send
     // within the cap then may have given it.
-    const int64_t earliest = std::min(now, (now > lookedAt_ ? lookedAt_ : lookedBefore_) + 1);
-    std::erase_if(sends_, [&](const Record& r) { return (!r.textOpen && !r.loneOpen) || r.at + CapMs < earliest; });
-    std::erase_if(heard_, [&](const Lone& l) { return l.at + CapMs < earliest; });
+    const int64_t earliest = EarliestOf(now);
+    while (!sends_.empty() && sends_.front().at + CapMs < earliest) sends_.pop_front();
+    while (!heard_.empty() && heard_.front().heard.heardAt + CapMs < earliest) heard_.pop_front();
 }
 
 void OwedSends::Send(const Sent& sent, int64_t at) {
@@ -94,21 +99,20 @@ void OwedSends::Send(const Sent& sent, int64_t at) {
     Record r;
     r.sent = sent;
     r.at = at;
+    r.id = ++lastId_;
     const TextKinds kinds = TextsOf(sent);
     r.textOpen = kinds.identification || kinds.data;
-    r.loneOpen = !sent.probe;
+    r.loneOpen = true;
     sends_.push_back(r);
 }
 
-void OwedSends::Answer(size_t index, bool text) {
+void OwedSends::Answer(size_t index, size_t lost) {
     Record& taken = sends_[index];
-    taken.answered = true;
     taken.textOpen = false;
     taken.loneOpen = false;
-    if (!text) return;
-    // The device answers in order: its older sends are in or lost, but for a
-    // verdict, which may still come.
-    for (size_t i = 0; i < index; ++i) {
+    // The device answers in order: its sends older than `lost` are in or
+    // lost, but for a verdict, which may still come.
+    for (size_t i = 0; i < lost; ++i) {
         Record& r = sends_[i];
         if (r.sent.device != taken.sent.device) continue;
         r.textOpen = false;
@@ -120,17 +124,36 @@ OwedSends::Placed OwedSends::Place(const Heard& heard, int64_t now) {
     Expire(now);
     const int64_t heardAt = std::min(heard.heardAt == 0 ? now : heard.heardAt, now);
     if (heard.answer.empty()) return {};
+    Item item;
+    item.heard = heard;
+    item.heard.heardAt = heardAt;
+    item.earliest = EarliestOf(heardAt);
+    item.lastSend = lastId_;
+    heard_.push_back(item);
     if (!heard.tagged && IsLone(heard.answer)) return PlaceLone(heard, heardAt);
     return PlaceText(heard, heardAt);
 }
 
+bool OwedSends::CanHaveGiven(const Record& r, const Item& item) const {
+    if (item.takenBy != 0) return r.id == item.takenBy;
+    const Heard& h = item.heard;
+    if (r.forgotten || r.id > item.lastSend || r.at + CapMs < item.earliest) return false;
+    const bool lone = IsLone(h.answer);
+    if (!h.tagged && lone) return r.sent.loneWithoutAddress && GivesLone(r.sent, h.answer[0]) && WindowEnd(r) >= item.earliest;
+    if (r.sent.device != h.device) return false;
+    if (lone) return GivesLone(r.sent, h.answer[0]) && WindowEnd(r) >= item.earliest;
+    if (h.answer.size() == 1 && h.answer[0] == AnswerCode::Invalid)
+        return !r.sent.probe && r.sent.type != TemplateType::Identification;
+    return GivesText(r.sent, h.identification, h.ownModel) && WindowStart(r) <= h.heardAt;
+}
+
 OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
-    // An answer naming its device (a text, or a lone answer with its
-    // address or on a line of one device).
+    // An answer naming its device: a text, or a lone answer with its address
+    // or on a line of one device, or a damaged frame (07h: any send's but an
+    // identification's).
     const bool lone = IsLone(heard.answer);
-    // A damaged frame of the device (07h): any send's but an identification's.
     const bool damaged = heard.answer.size() == 1 && heard.answer[0] == AnswerCode::Invalid;
-    const int64_t earliest = std::min(heardAt, (heardAt > lookedAt_ ? lookedAt_ : lookedBefore_) + 1);
+    const int64_t earliest = EarliestOf(heardAt);
     // (What waited in the input when a send went out was read and placed
     // before it: anything read since came after it, in its millisecond too.)
     const auto gives = [&](const Record& r) {
@@ -139,32 +162,39 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
         return lone ? r.loneOpen && GivesLone(r.sent, heard.answer[0])
                     : r.textOpen && GivesText(r.sent, heard.identification, heard.ownModel);
     };
-    // A text's window has no end but the cap; a lone answer is its send's
-    // only up to its window's end, as one without an address.
-    const auto begun = [&](const Record& r) { return WindowStart(r) <= heardAt; };
-    const auto open = [&](const Record& r) { return !lone || WindowEnd(r) >= earliest; };
+    // Its candidates: the sends whose window holds it (a lone answer, which
+    // tells nothing of how late its device is, any time up to its window's
+    // end); when none does, every send that can have given it (the device
+    // answers sooner or later than it showed).
+    const auto begun = [&](const Record& r) { return lone || WindowStart(r) <= heardAt; };
+    const auto within = [&](const Record& r) { return begun(r) && WindowEnd(r) >= earliest; };
     std::vector<size_t> candidates;
     for (size_t i = 0; i < sends_.size(); ++i)
-        if (gives(sends_[i]) && open(sends_[i]) && begun(sends_[i])) candidates.push_back(i);
-    // None whose window has begun: the device answers sooner than it showed.
-    if (candidates.empty())
+        if (gives(sends_[i]) && within(sends_[i])) candidates.push_back(i);
+    if (candidates.empty() && !lone)
         for (size_t i = 0; i < sends_.size(); ++i)
-            if (gives(sends_[i]) && open(sends_[i])) candidates.push_back(i);
-    if (candidates.empty()) {
-        if (lone) heard_.push_back({heard.answer[0], heardAt, earliest, heard.device});
-        return {};
-    }
+            if (gives(sends_[i])) candidates.push_back(i);
+    // The sends that can have given a text, were the device later than it
+    // showed (up to the cap): it is kept as one of theirs, and the device's
+    // sends older than all of them are in or lost, and no others.
+    std::vector<size_t> possible = candidates;
+    if (!lone)
+        for (size_t i = 0; i < sends_.size(); ++i)
+            if (gives(sends_[i]) && begun(sends_[i]) && std::find(possible.begin(), possible.end(), i) == possible.end())
+                possible.push_back(i);
+    std::sort(possible.begin(), possible.end());
+    if (candidates.empty()) return {};
+    const size_t lost = possible.front();
     const Record& oldest = sends_[candidates.front()];
     const Record& newest = sends_[candidates.back()];
     bool one = true;
     for (size_t i : candidates) one = one && sends_[i].sent.command == oldest.sent.command;
+    // Identification texts are all alike: one of any identification's.
     const bool identification = !lone && heard.identification &&
                                 std::all_of(candidates.begin(), candidates.end(), [&](size_t i) {
                                     return sends_[i].sent.probe || sends_[i].sent.type == TemplateType::Identification;
                                 });
     if (!one && !identification) {
-        if (getenv("KV_LEDGER_DEBUG")) for (size_t i : candidates) fprintf(stderr, "  text candidate dev %d sent %lld type %d start %lld end %lld lone %d tagged %d\n", sends_[i].sent.device, (long long)sends_[i].at, sends_[i].sent.type, (long long)WindowStart(sends_[i]), (long long)WindowEnd(sends_[i]), lone, heard.tagged);
-        if (lone) heard_.push_back({heard.answer[0], heardAt, earliest, heard.device});
         Placed ambiguous;
         ambiguous.what = Placed::What::Ambiguous;
         ambiguous.device = heard.device;
@@ -184,40 +214,29 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
         KnownOf(heard.device).lateness = {true, std::max<int64_t>(0, earliest - newest.at), std::min(CapMs, heardAt - oldest.at)};
     if (identification) {
         std::erase_if(identified_, [&](const Identification& i) { return i.device == heard.device; });
-        identified_.push_back({heard.device, oldest.at, newest.at, heard.answer, heardAt});
+        identified_.push_back({heard.device, heard.answer, heardAt});
     }
-    Answer(candidates.front(), true);
+    Answer(candidates.front(), lost);
     return placed;
-}
-
-bool OwedSends::CanGiveLone(const Record& r, const Lone& l, bool begun) const {
-    const bool named = l.device == 0 ? r.sent.loneWithoutAddress : r.sent.device == l.device;
-    return r.loneOpen && named && GivesLone(r.sent, l.c) && r.at <= l.at && (!begun || WindowStart(r) <= l.at) &&
-           WindowEnd(r) >= l.earliest;
 }
 
 OwedSends::Placed OwedSends::PlaceLone(const Heard& heard, int64_t heardAt) {
     // A lone character without an address: any device's whose lone answers
     // carry none, within the send's window.
-    const Lone lone{heard.answer[0], heardAt, std::min(heardAt, (heardAt > lookedAt_ ? lookedAt_ : lookedBefore_) + 1)};
+    const char c = heard.answer[0];
+    const int64_t earliest = EarliestOf(heardAt);
     std::vector<size_t> candidates;
-    for (size_t i = 0; i < sends_.size(); ++i)
-        if (CanGiveLone(sends_[i], lone, true)) candidates.push_back(i);
-    // None whose window has begun: sooner than its device showed.
-    if (candidates.empty())
-        for (size_t i = 0; i < sends_.size(); ++i)
-            if (CanGiveLone(sends_[i], lone, false)) candidates.push_back(i);
-    Placed placed;
-    if (candidates.empty()) {
-        heard_.push_back(lone);
-        return placed;
+    for (size_t i = 0; i < sends_.size(); ++i) {
+        const Record& r = sends_[i];
+        if (r.loneOpen && r.sent.loneWithoutAddress && GivesLone(r.sent, c) && r.at <= heardAt && WindowEnd(r) >= earliest)
+            candidates.push_back(i);
     }
+    Placed placed;
+    if (candidates.empty()) return placed;
     const Record& oldest = sends_[candidates.front()];
     bool one = true;
     for (size_t i : candidates) one = one && sends_[i].sent.command == oldest.sent.command;
     if (!one) {
-        if (getenv("KV_LEDGER_DEBUG")) for (size_t i : candidates) fprintf(stderr, "  lone candidate dev %d sent %lld type %d start %lld end %lld\n", sends_[i].sent.device, (long long)sends_[i].at, sends_[i].sent.type, (long long)WindowStart(sends_[i]), (long long)WindowEnd(sends_[i]));
-        heard_.push_back(lone);
         placed.what = Placed::What::Ambiguous;
         return placed;
     }
@@ -229,34 +248,32 @@ OwedSends::Placed OwedSends::PlaceLone(const Heard& heard, int64_t heardAt) {
     // A verdict is its command's answer; any other send's lone answer may be a
     // stray's, and its own text may still come: it is weighed with the other
     // lone characters when its request ends.
-    if (Verdicts(oldest.sent.type)) Answer(candidates.front(), false);
-    else heard_.push_back(lone);
+    if (LineProtocol::AsksForVerdict(oldest.sent.type)) Answer(candidates.front(), 0);
     return placed;
 }
 
-bool OwedSends::Verdicts(int type) { return LineProtocol::AsksForVerdict(type); }
-
-size_t OwedSends::Match(const std::vector<Lone>& chars, uint64_t exclude) const {
-    // The most of the characters distinct open sends (not of `exclude`) can
-    // have given, each one.
-    std::vector<std::vector<size_t>> can(chars.size());
-    for (size_t k = 0; k < chars.size(); ++k)
+size_t OwedSends::Match(const std::vector<const Item*>& items, uint64_t exclude) const {
+    // The most of the answers distinct sends (not of `exclude`) can have
+    // given, each one.
+    std::vector<std::vector<size_t>> can(items.size());
+    for (size_t k = 0; k < items.size(); ++k)
         for (size_t i = 0; i < sends_.size(); ++i)
-            if (sends_[i].sent.command != exclude && CanGiveLone(sends_[i], chars[k], false)) can[k].push_back(i);
-    std::vector<size_t> by(sends_.size(), chars.size());
+            if (sends_[i].sent.command != exclude && CanHaveGiven(sends_[i], *items[k])) can[k].push_back(i);
+    std::map<size_t, size_t> by;   // send -> the answer it gives
     std::function<bool(size_t, std::vector<bool>&)> place = [&](size_t k, std::vector<bool>& seen) {
-        for (size_t i : can[k]) {
-            if (seen[i]) continue;
-            seen[i] = true;
-            if (by[i] == chars.size() || place(by[i], seen)) {
-                by[i] = k;
+        for (size_t send : can[k]) {
+            if (seen[send]) continue;
+            seen[send] = true;
+            const auto it = by.find(send);
+            if (it == by.end() || place(it->second, seen)) {
+                by[send] = k;
                 return true;
             }
         }
         return false;
     };
     size_t n = 0;
-    for (size_t k = 0; k < chars.size(); ++k) {
+    for (size_t k = 0; k < items.size(); ++k) {
         std::vector<bool> seen(sends_.size(), false);
         if (place(k, seen)) ++n;
     }
@@ -268,24 +285,47 @@ char OwedSends::Verdict(int device, uint64_t command, int64_t from, int64_t now)
     const auto own = std::find_if(sends_.begin(), sends_.end(),
                                   [&](const Record& r) { return r.sent.device == device && r.sent.command == command; });
     if (own == sends_.end()) return 0;
-    // The characters heard in its waits that it may take (a data request no
-    // acknowledge), after those heard before.
-    std::vector<Lone> before, during;
-    for (const Lone& l : heard_) {
-        if (l.at <= from) before.push_back(l);
-        else if (GivesLone(own->sent, l.c)) during.push_back(l);
-        else before.push_back(l);
+    // The lone characters heard in its waits that it may take (a data request
+    // no acknowledge), after every other answer heard.
+    std::vector<const Item*> before, during;
+    std::vector<Item*> mine;
+    for (Item& item : heard_) {
+        const bool ours = item.takenBy == 0 && IsLone(item.heard.answer) && item.heard.heardAt > from &&
+                          std::any_of(sends_.begin(), sends_.end(), [&](const Record& r) {
+                              return r.sent.command == command && CanHaveGiven(r, item);
+                          });
+        if (ours) {
+            during.push_back(&item);
+            mine.push_back(&item);
+        } else {
+            before.push_back(&item);
+        }
     }
     if (during.empty()) return 0;
-    std::vector<Lone> all = before;
+    std::vector<const Item*> all = before;
     all.insert(all.end(), during.begin(), during.end());
     // One is the request's own when the other sends cannot have given them all.
-    if (Match(all, command) >= Match(before, command) + during.size()) return 0;
-    const char c = during.front().c;
-    for (const Lone& l : during)
-        if (l.c != c) return 0;
-    // It answered the request's first send, and is heard no more.
-    heard_.erase(std::find_if(heard_.begin(), heard_.end(), [&](const Lone& l) { return l.at > from && l.c == c; }));
+    const size_t covered = Match(all, command);
+    if (getenv("KV_LEDGER_DEBUG")) {
+        fprintf(stderr, "verdict dev %d cmd %llu: covered %zu before %zu (%zu) during %zu\n", device, (unsigned long long)command, covered, Match(before, command), before.size(), during.size());
+        for (const Item* it : all) { fprintf(stderr, "  item %d:%s at %lld from:", it->heard.device, it->heard.answer.size()==1 ? "lone" : it->heard.answer.c_str(), (long long)it->heard.heardAt); for (auto& x : sends_) if (x.sent.command != command && CanHaveGiven(x, *it)) fprintf(stderr, " (dev %d @%lld t%d)", x.sent.device, (long long)x.at, x.sent.type); fprintf(stderr, "\n"); }
+    }
+    if (covered >= Match(before, command) + during.size()) return 0;
+    // Which: any one a cover of the others leaves to no one; when they are
+    // alike, that is the verdict (a refusal and a cancel: nothing tells).
+    char c = 0;
+    Item* taken = nullptr;
+    for (size_t k = 0; k < during.size(); ++k) {
+        std::vector<const Item*> others = all;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(before.size() + k));
+        if (Match(others, command) < covered) continue;
+        if (c != 0 && during[k]->heard.answer[0] != c) return 0;
+        c = during[k]->heard.answer[0];
+        if (!taken) taken = mine[k];
+    }
+    if (c == 0) return 0;
+    // It answered the request's first send, and no other.
+    taken->takenBy = own->id;
     own->loneOpen = false;
     return c;
 }
@@ -363,7 +403,13 @@ int64_t OwedSends::LastWindowEnd() const {
 }
 
 void OwedSends::Forget(int device) {
-    std::erase_if(sends_, [&](const Record& r) { return r.sent.device == device; });
+    // Nothing it sent is open any more; what was heard may still have been
+    // its sends' answers.
+    for (Record& r : sends_)
+        if (r.sent.device == device) {
+            r.textOpen = r.loneOpen = false;
+            r.forgotten = true;
+        }
     std::erase_if(known_, [&](const Known& k) { return k.device == device; });
     std::erase_if(identified_, [&](const Identification& i) { return i.device == device; });
 }

@@ -146,16 +146,17 @@ private:
     struct Record {
         Sent sent;
         int64_t at = 0;
+        uint64_t id = 0;
         bool textOpen = true;    // may still give a text
         bool loneOpen = true;    // may still give a lone answer
-        bool answered = false;   // an answer was placed on it
+        bool forgotten = false;  // its link started again: it gave nothing heard
     };
-    // A lone character no send took alone.
-    struct Lone {
-        char c = 0;
-        int64_t at = 0;          // heard then (as early as the read before)
-        int64_t earliest = 0;
-        int device = 0;          // the device it names (0: none)
+    // An answer heard (within the cap).
+    struct Item {
+        Heard heard;             // what it was (its time: as heard)
+        int64_t earliest = 0;    // it may have come as early as this
+        uint64_t lastSend = 0;   // the last send out when it was read
+        uint64_t takenBy = 0;    // the send a request's verdict took it for (0: none)
     };
     struct Known {
         int device = 0;
@@ -163,7 +164,6 @@ private:
     };
     struct Identification {
         int device = 0;
-        int64_t oldest = 0, newest = 0;   // the identification sends it may have answered
         std::string text;
         int64_t heardAt = 0;
     };
@@ -171,24 +171,30 @@ private:
     // What answers a send of this description can give.
     static bool GivesText(const Sent& s, bool identification, bool ownModel);
     static bool GivesLone(const Sent& s, char c);
-    static bool Verdicts(int type);
     int64_t WindowStart(const Record& r) const;
     int64_t WindowEnd(const Record& r) const;
+    // What is read at `heardAt` may have come as early as this.
+    int64_t EarliestOf(int64_t heardAt) const;
     void Expire(int64_t now);
     Placed PlaceText(const Heard& heard, int64_t heardAt);
     Placed PlaceLone(const Heard& heard, int64_t heardAt);
-    // The answer is placed on the record: the device's older sends are lost.
-    void Answer(size_t index, bool text);
-    // The sends that can have given each of these lone characters, each one, once.
-    size_t Match(const std::vector<Lone>& chars, uint64_t exclude) const;
-    // Whether the open send can have given the lone character: `begun`,
-    // within its window; otherwise up to its window's end.
-    bool CanGiveLone(const Record& r, const Lone& l, bool begun) const;
+    // Whether the send can have given the answer heard, in the broadest reading
+    // of the model: a text up to the cap, a lone answer within its window,
+    // whatever it gave otherwise (one answer each is the matching's).
+    bool CanHaveGiven(const Record& r, const Item& item) const;
+    // The answer is placed on the record at `index`: the device's sends before
+    // `lost` are in or lost (an answer without its device's address shows
+    // nothing of them: 0).
+    void Answer(size_t index, size_t lost);
+    // The most of the answers distinct sends (not of `exclude`) can have given,
+    // each one.
+    size_t Match(const std::vector<const Item*>& items, uint64_t exclude) const;
     Known& KnownOf(int device);
 
-    std::deque<Record> sends_;   // by the time they went out
-    std::vector<Lone> heard_;
+    std::deque<Record> sends_;   // by the time they went out, for the cap
+    std::deque<Item> heard_;     // by the time they were heard, for the cap
     std::vector<Known> known_;
     std::vector<Identification> identified_;
+    uint64_t lastId_ = 0;
     int64_t lookedAt_ = 0, lookedBefore_ = 0;
 };

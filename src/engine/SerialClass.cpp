@@ -407,9 +407,11 @@ bool SerialClass::TryComplete() {
         // A lone refusal or cancel without an address ends no request by
         // itself: it may be another's or a stray, and the request's own text
         // may still come. The ledger weighs it when the request ends; only a
-        // command answered by one alone takes it at once.
-        const bool lone = !decoded.tagged && OwedSends::IsLone(decoded.answer);
-        if (!OnTheLine(placed, heard) || (lone && !LineProtocol::AsksForVerdict(current_->Type))) {
+        // command answered by one alone takes it at once. The probe takes
+        // nothing but its text.
+        const bool lone = OwedSends::IsLone(decoded.answer) &&
+                          (probing_ || (!decoded.tagged && !LineProtocol::AsksForVerdict(current_->Type)));
+        if (!OnTheLine(placed, heard) || lone) {
             // Another send's, none the ledger can place, or one weighed later:
             // the wait goes on.
             if (lone && !raw_.empty()) {

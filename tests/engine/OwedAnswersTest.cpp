@@ -181,11 +181,12 @@ TEST_P(OwedAnswers, DifferingLoneAnswersProveNoVerdict) {
     EXPECT_EQ(answers[2][2], kNone) << "device 2's reading";
 }
 
-// Device 1's reading, sent once (a device taken back), goes unanswered: its
-// send is owed for 6 s. Device 2's reading, queued 5 s later, is cancelled
-// 200 ms after its first send (device 1's owed send may have given that) and
-// refused 200 ms after its third, after device 1's window: that refusal is
-// device 2's own, whatever came before it.
+// Device 1's reading, sent once (a device taken back), goes unanswered: it
+// may be answered up to its keep limit (3 s) after its send. Device 2's
+// reading, queued 2 s in, is cancelled 200 ms after its first send (device
+// 1's open send may have given that) and refused 200 ms after its third,
+// after device 1's window: that refusal is device 2's own, whatever came
+// before it.
 TEST_P(OwedAnswers, ARefusalNoOwedSendCanHaveGivenStandsAfterAnotherLoneAnswer) {
     NativeDevice(1, 1).fault = {Fault::Silent};
     auto& reading = NativeDevice<ScriptedInstrument>(2, 2);
@@ -194,7 +195,7 @@ TEST_P(OwedAnswers, ARefusalNoOwedSendCanHaveGivenStandsAfterAnotherLoneAnswer) 
     DeviceLinks[1].OneSend = true;
     const int64_t start = Platform::TickMs();
     Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
-    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 5000; }, 1000));
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 2000; }, 1000));
     Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
     auto answers = RunToRecords({{1, 1}, {2, 1}}, 1000);
     EXPECT_EQ(answers[1][2], kNone) << "device 1's reading";
@@ -304,15 +305,15 @@ TEST_P(OwedAnswers, TwoAnswersInOneReadLeaveNothingOwed) {
     EXPECT_EQ(answers[1][2], kRefused) << "no owed send can have given the refusal";
 }
 
-// Device 1's get, sent once, goes unanswered: it owes its answer for four
-// identification time-outs (8 s). Device 2's temperature, sent once after it,
-// is cancelled 2 s after its send, after its time-out, inside its own window
-// of one identification time-out. The cancel carries no address: counted
-// against device 2's send, whose window ends first, it leaves device 1's get
-// owed, so device 3's key, queued 5 s in, waits for the get's window (taken
-// against the get, the key went at once while the get could still be
-// answered by a lone character).
-TEST_P(OwedAnswers, ALoneAnswerIsCountedAgainstTheWindowThatEndsFirst) {
+// Device 1's get, sent once, goes unanswered: with four sends a command its
+// device is kept four readings' time-outs late, and the get may be refused
+// until 4 s after its send. Device 2's temperature, sent once after it, is
+// cancelled 2 s after its send, past its own window (one time-out: its
+// device sends a command once). The cancel carries no address: it may be the
+// get's, whose window holds it, and it stores nothing; device 3's key,
+// queued 3.5 s in, waits for the get's window before it goes, and takes its
+// own verdict.
+TEST_P(OwedAnswers, ALoneAnswerPastItsWindowLeavesTheOpenWindowsOwed) {
     NativeDevice(1, 1).fault = {Fault::Silent};
     auto& cancelling = NativeDevice<ScriptedInstrument>(2, 2);
     cancelling.script = {std::string(1, AnswerCode::Cancelled)};
@@ -329,7 +330,8 @@ TEST_P(OwedAnswers, ALoneAnswerIsCountedAgainstTheWindowThatEndsFirst) {
     const int64_t start = Platform::TickMs();
     Core::QueueDeviceCommand(1, 8, 60, Variant(0), true);
     Core::QueueDeviceCommand(2, 4, 0, Variant(0), true);
-    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 5000; }, 1000));
+    const double simStart = sim.NowMs();
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 3500; }, 1000));
     ASSERT_EQ(cancelling.requests.size(), 1u);
     Core::QueueDeviceCommand(3, 9, 0, Variant(0), true);
     auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}}, 1000);
@@ -337,28 +339,28 @@ TEST_P(OwedAnswers, ALoneAnswerIsCountedAgainstTheWindowThatEndsFirst) {
     EXPECT_EQ(answers[2][4], kNone) << "its cancel came after its time-out";
     EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
     ASSERT_EQ(keyed.requests.size(), 1u);
-    // The get went out about 20 ms in and timed out 1 s later.
-    EXPECT_GE(Platform::TickMs() - start, 9000) << "the key waited for the get's window";
+    // The get went out about 20 ms in.
+    EXPECT_GE(keyed.requestTimes[0] - simStart, 4000.0) << "the key waited for the get's window";
 }
 
 // Device 1's temperature, sent once, is answered in two pieces: the first
 // 950 ms after its send, the rest 120 ms later, after its time-out. The rest
-// completes the late answer, which the send owed, so nothing is owed any more
-// when its reading, after the probe, is refused: the refusal is the
-// reading's own (with the answer begun dropped at the time-out, the send
-// stayed owed a lone answer, and the refusal proved nothing).
+// completes the late answer, which is placed on the send: nothing of the
+// device is open any more, its reading goes without a probe, and its refusal
+// is the reading's own (with the answer begun dropped at the time-out, the
+// send stayed open, and the refusal proved nothing).
 TEST_P(OwedAnswers, AnAnswerBegunAtTheTimeOutIsTakenWhenItsRestComes) {
     auto& instrument = NativeDevice(1, 1);
     CommandTemplates[1][4].TimeoutMs = 1000;
     DeviceLinks[1].OneSend = true;
-    plans[&instrument] = {{Fault::Split, 1, 950, "", 120}, {}, {Fault::Refuse, 1}};
+    plans[&instrument] = {{Fault::Split, 1, 950, "", 120}, {Fault::Refuse, 1}};
     Core::QueueDeviceCommand(1, 4, 0, Variant(0), true);
     auto answers = RunToRecords({{1, 1}}, 500);
     EXPECT_EQ(answers[1][4], kNone) << "its answer was whole only after its time-out";
     Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
     answers = RunToRecords({{1, 1}}, 500);
     EXPECT_EQ(answers[1][2], kRefused);
-    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "MDR", "PHR"}));
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "PHR"}));
 }
 
 // Refusals that came while an owed send could have given them settle the
@@ -616,20 +618,20 @@ TEST_P(OwedAnswers, ATextNothingTakesSettlesItsDevicesSendOwedALoneAnswer) {
 // after the second send went, and is taken as the reading's; the second send
 // owes its text, which comes 5.9 s after it (the instrument answers in
 // order). Device 2's temperature, sent three times after the owed wait, is
-// refused 500 ms after its third send: device 1's owed send can have given
-// that, so the temperature ends unanswered and the refusal settles device
-// 1's send. Device 1's millivolt reading, queued then, waits behind the
+// refused 500 ms after its first send, within the window of device 1's second
+// send: that send can have given the refusal, so the temperature ends
+// unanswered. Device 1's millivolt reading, queued then, waits behind the
 // probe while that send's own text may still come: the pH text comes in the
-// probe's wait and is taken as the settled send's, and the millivolt takes
-// its own answer. (Taking the settled send for answered, the link went in
-// step: the millivolt went without the probe and stored the pH text.)
+// probe's wait and is placed on the open send, and the millivolt takes its
+// own answer. (Taking the send refused for answered, the link went in step:
+// the millivolt went without the probe and stored the pH text.)
 TEST_P(OwedAnswers, ASendSettledByALoneCharacterKeepsItsLinkOutOfStep) {
     auto& late = NativeDevice(1, 1);
     late.answersInOrder = true;
     plans[&late] = {{Fault::Late, 1, 1100}, {Fault::Late, 1, 5900}};
     auto& refusing = NativeDevice<ScriptedInstrument>(2, 2);
-    refusing.script = {"", "", kRefused};
-    plans[&refusing] = {{}, {}, {Fault::Late, 1, 500}};
+    refusing.script = {kRefused, "", ""};
+    plans[&refusing] = {{Fault::Late, 1, 500}};
     Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
     Core::QueueDeviceCommand(2, 4, 0, Variant(0), true);
     std::map<int, std::map<int, std::string>> answers;
@@ -693,12 +695,11 @@ TEST_P(OwedAnswers, TheWaitForALaterSendsAnswerAllowsHalfASecondOfWobble) {
 // One device answering in order. Its temperature is answered 1.1 s after its
 // first send, after the second went; 100 ms after the second send a stray
 // refusal comes (another device's, or noise: it carries no address), and the
-// second send's own text 1 s after that. The stray settles the second send in
-// the line's wait for it, but that send's own text may still come: the link
-// stays out of step, the probe goes before the pH reading, and the late text
-// is taken in the probe's wait as the second send's. The pH reading stores
+// second send's own text 1 s after that. The stray closes nothing: the second
+// send's text may still come, and comes in the line's wait for it; placed on
+// it, the link is in step and the pH reading goes without a probe, storing
 // its own value, never the temperature's.
-TEST_P(OwedAnswers, AStrayLoneCharacterInAnOwedWaitLeavesTheLinkOutOfStep) {
+TEST_P(OwedAnswers, AStrayLoneCharacterInAnOwedWaitClosesNoSend) {
     auto& instrument = NativeDevice(1, 1);
     instrument.answersInOrder = true;
     plans[&instrument] = {{Fault::Late, 1, 1100}, {Fault::Stray, 1, 1100, std::string(1, AnswerCode::Refused), 100}};
@@ -707,7 +708,7 @@ TEST_P(OwedAnswers, AStrayLoneCharacterInAnOwedWaitLeavesTheLinkOutOfStep) {
     auto answers = RunToRecords({{1, 2}}, 1000);
     EXPECT_EQ(answers[1][4], "25.0N");
     EXPECT_EQ(answers[1][2], "7.00N") << "the pH reading's own answer";
-    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "TMR", "MDR", "PHR"}));
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "TMR", "PHR"}));
 }
 
 // Device 1's reading, sent once, goes unanswered in time, and the probe
@@ -831,10 +832,12 @@ TEST_P(OwedAnswers, AOneCharacterTextPastItsWindowIsNoRefusalOfTheIdentification
     EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"GET16", "MDR"}));
 }
 
-// Device 1's identification (sent once) goes unanswered: it owes only an
-// identification text. Device 2 refuses its reading once, at once, and then
-// gives nothing: no owed send can have given that refusal, so it stands.
-TEST_P(OwedAnswers, AnOwedIdentificationCoversNoRefusal) {
+// Device 1's identification (sent once) goes unanswered: an instrument may
+// refuse an identification with a lone character, and it may still do so
+// within its window. Device 2 refuses its reading once, at once, and then
+// gives nothing: device 1's open identification can have given that refusal,
+// so it proves nothing and the reading ends unanswered after all its sends.
+TEST_P(OwedAnswers, AnOpenIdentificationMayHaveGivenARefusal) {
     NativeDevice(1, 1).fault = {Fault::Silent};
     auto& refusing = NativeDevice<ScriptedInstrument>(2, 2);
     refusing.script = {kRefused, "", ""};
@@ -843,20 +846,18 @@ TEST_P(OwedAnswers, AnOwedIdentificationCoversNoRefusal) {
     Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
     auto answers = RunToRecords({{1, 1}, {2, 1}}, 500);
     EXPECT_EQ(answers[1][1], kNone);
-    EXPECT_EQ(answers[2][2], kRefused);
-    EXPECT_EQ(refusing.requests.size(), 1u);
+    EXPECT_EQ(answers[2][2], kNone);
+    EXPECT_EQ(refusing.requests.size(), 3u);
 }
 
-// Device 1's reading, sent once, goes unanswered: it owes its answer for
-// three identification time-outs, until about 7 s in. Its refusal comes 1.5 s
-// after its send, in the wait of device 2's reading, which is answered 500 ms
-// after its only send: the refusal is counted against device 1's send, and
-// the answered reading settles it. Settled by a refusal without an address,
-// which may have been a stray, device 1's send is held: its own answer may
-// still come within its window, and device 3's key, queued 2.5 s in, waits
-// for that window (a refusal of device 1's taken by the key would be stored
-// as the key's verdict).
-TEST_P(OwedAnswers, AReadingAnsweredAtItsOnlySendSettlesTheSendItsRefusalWasCountedAgainst) {
+// Device 1's reading, sent once, goes unanswered: it may be answered up to
+// its keep limit (3 s) after its send. Its refusal comes 1.5 s after its
+// send, in the wait of device 2's reading, which is answered 500 ms after its
+// only send. The refusal carries no address and may have been a stray: device
+// 1's send may still give its own, and device 3's key, queued 2.5 s in, waits
+// for its window (a refusal of device 1's taken by the key would be stored as
+// the key's verdict).
+TEST_P(OwedAnswers, AReadingAnsweredBesideARefusalLeavesTheOtherSendsWindowOwed) {
     auto& refusing = NativeDevice<ScriptedInstrument>(1, 1);
     refusing.script = {kRefused};
     plans[&refusing] = {{Fault::Late, 1, 1500}};
@@ -881,17 +882,15 @@ TEST_P(OwedAnswers, AReadingAnsweredAtItsOnlySendSettlesTheSendItsRefusalWasCoun
     EXPECT_GT(answers[2][2].size(), 1u) << "device 2's value: " << answers[2][2];
     EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
     ASSERT_EQ(keyed.requests.size(), 1u);
-    EXPECT_GT(keyed.requestTimes[0] - instrumentStart, 6500.0) << "the key went before device 1's window ended";
+    EXPECT_GE(keyed.requestTimes[0] - instrumentStart, 3000.0) << "the key went before device 1's window ended";
 }
 
-// Device 1's key (sent once) is acknowledged 3.5 s after its send, after
-// its time-out: it owes its verdict until 8 s in. Device 2's reading, sent
-// once when the key ended and with a window of one identification time-out,
-// goes unanswered and owes a refusal until about 5 s in, the window that ends
-// first. A data request is never acknowledged: the acknowledge is the key's,
-// which is held settled by it (an acknowledge without an address may have
-// been a stray, and the key's own verdict may still come), so device 3's key,
-// queued after it, waits for the key's window, never taking its verdict.
+// Device 1's key (sent once) is acknowledged 3.5 s after its send, after its
+// time-out and past its window (its device's keep limit, 3 s). Device 2's
+// reading (one send, a keep limit of 1 s), sent when the key ended, goes
+// unanswered and may be refused until 3 s in. Device 3's key, queued after
+// the reading went, waits until no send may still give a lone answer, then
+// takes its own verdict; the acknowledge answers no data request.
 TEST_P(OwedAnswers, ALoneAcknowledgeAnswersNoOwedDataRequest) {
     auto& keyed = NativeDevice<KeyedInstrument>(1, 1);
     keyed.fault = {Fault::Late, 1, 3500};
@@ -901,42 +900,38 @@ TEST_P(OwedAnswers, ALoneAcknowledgeAnswersNoOwedDataRequest) {
     DeviceLinks[2].MaxAttemptDevice = 1;
     DeviceLinks[1].OneSend = true;
     const int64_t start = Platform::TickMs();
+    const double simStart = sim.NowMs();
     Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
     Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
-    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 3600; }, 1000));
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 2200; }, 1000));
     Core::QueueDeviceCommand(3, 9, 0, Variant(0), true);
     auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}}, 1000);
     EXPECT_EQ(answers[1][9], kNone) << "its acknowledge came after its time-out";
+    EXPECT_EQ(answers[2][2], kNone) << "a data request is never acknowledged";
     EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
-    EXPECT_EQ(next.requests.size(), 1u);
-    // The key's window: its time-out and three of 2000 ms.
-    EXPECT_GT(Platform::TickMs() - start, 8000) << "device 3's key went before the key's window ended";
+    ASSERT_EQ(next.requestTimes.size(), 1u);
+    EXPECT_GE(next.requestTimes[0] - simStart, 3000.0) << "device 3's key went before the windows ended";
 }
 
-// Devices 1 and 2 each owe a reading sent once; the device sent once with
-// MaxAttemptDevice 1 owes it for one identification time-out, the other for
-// three. Each refuses late: the first refusal in the wait of device 3's
-// reading, which is answered 900 ms late, the second in the first wait of
-// device 4's reading, queued once the first window nearly ended or after it,
-// which never answers. The first refusal is counted against the send whose
-// window ends first and the answered reading settles that send, so the send
-// still owed covers the second refusal: device 4 is not stored as refusing.
-// The window that ends first is the older send's (device 1 owes one time-out)
-// or, though its send went later, the newer one's (device 2 owes one, device
-// 1 three): counted against the oldest send, device 2's refusal settled
-// device 1's, and device 1's refusal stood as device 4's answer.
-TEST_P(OwedAnswers, ARefusalIsCountedAgainstTheWindowThatEndsFirst) {
+// Devices 1 and 2 each owe a reading sent once, kept two and four readings'
+// time-outs late (their attempts). Each refuses late: one refusal in the wait
+// of device 3's reading, which is answered 900 ms late, the other in the first
+// wait of device 4's reading, which never answers. The two refusals are
+// weighed against every open send that can have given them, one each: devices
+// 1 and 2 can have given both, so device 4 is not stored as refusing, whether
+// the older send's window ends first or the newer one's (a refusal counted
+// against the oldest send leaves the other to no one).
+TEST_P(OwedAnswers, RefusalsAreWeighedAgainstEveryOpenSendThatCanHaveGivenThem) {
     struct Case {
         const char* name;
         int refusalLateMs[2];  // devices 1 and 2: their refusal after their send
-        int shortWindow;       // the device sent with one send (MaxAttemptDevice 1)
+        int attempts[2];       // devices 1 and 2: their keep limit in reading time-outs
         int deviceFourAtMs;    // device 4's reading queued then
     };
     const Case cases[] = {
-        {"the older send's window ends first", {2500, 2600}, 1, 3500},
-        {"the newer send's window ends first, though it went later", {5000, 1500}, 2, 4400},
+        {"the older send's window ends first", {1500, 2600}, {2, 4}, 3500},
+        {"the newer send's window ends first, though it went later", {3500, 1500}, {4, 2}, 3300},
     };
-    const int16_t sends = Devices[1].MaxAttemptDevice;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshLine({1, 2, 3, 4});
@@ -946,7 +941,7 @@ TEST_P(OwedAnswers, ARefusalIsCountedAgainstTheWindowThatEndsFirst) {
             refusing.script = {kRefused};
             plans[&refusing] = {{Fault::Late, 1, c.refusalLateMs[d - 1]}};
             DeviceLinks[d].OneSend = true;
-            Devices[d].MaxAttemptDevice = d == c.shortWindow ? 1 : sends;
+            Devices[d].MaxAttemptDevice = static_cast<int16_t>(c.attempts[d - 1]);
             DeviceLinks[d].MaxAttemptDevice = Devices[d].MaxAttemptDevice;
         }
         plans[&NativeDevice(3, 3)] = {{Fault::Late, 1, 900}};
@@ -1042,15 +1037,15 @@ TEST_P(OwedAnswers, LinksStartedAgainOweNothing) {
     EXPECT_LT(Platform::TickMs() - restarted, 1000);
 }
 
-// Device 1's get (sent once) goes unanswered and owes its answer until 8 s
-// in. Device 2's temperature, sent once with a window of one identification
-// time-out, is refused 100 ms after its send: device 1's get could have given
-// that refusal, so it proves nothing and the temperature ends unanswered. One
-// of the two sends is answered, and the one left owed is the one whose window
-// ends last, the get's: device 3's key, queued when the temperature ended,
-// waits for it (the get settled, the key went when the temperature's short
-// window ended, while the get's verdict could still come).
-TEST_P(OwedAnswers, AnUnprovenRefusalLeavesTheLongestWindowOwed) {
+// Device 1's get (sent once) goes unanswered and may be answered until its
+// keep limit, 3 s after its send. Device 2's temperature, sent once with a
+// keep limit of one time-out, is refused 100 ms after its send: device 1's
+// get could have given that refusal, so it proves nothing and the
+// temperature ends unanswered. Neither send is taken for answered: device
+// 3's key, queued when the temperature ended, waits for the get's window (the
+// get taken for answered, the key went when the temperature's short window
+// ended, while the get's verdict could still come).
+TEST_P(OwedAnswers, AnUnprovenRefusalLeavesEverySendThatMayHaveGivenItOpen) {
     NativeDevice(1, 1).fault = {Fault::Silent};
     auto& refusing = NativeDevice<ScriptedInstrument>(2, 2);
     refusing.script = {kRefused};
@@ -1069,25 +1064,25 @@ TEST_P(OwedAnswers, AnUnprovenRefusalLeavesTheLongestWindowOwed) {
     Core::QueueDeviceCommand(3, 9, 0, Variant(0), true);
     answers = RunToRecords({{3, 1}}, 1000);
     EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
-    // The get went out about 20 ms in and timed out 2 s later.
-    EXPECT_GE(Platform::TickMs() - start, 8000) << "the key waited for the get's window";
+    // The get went out about 20 ms in.
+    EXPECT_GE(Platform::TickMs() - start, 3000) << "the key waited for the get's window";
 }
 
-// Device 3's reading, sent once, goes unanswered and is owed for one
-// identification time-out (2 s) from its time-out; its cancel comes 2.9 s
-// after its send, about 100 ms before that window ends, while device 1's
-// identification waits. The tick after it comes late, past the window's end
-// (the program was busy; the read notifier is not used here). The cancel
-// may have come while device 3's send still owed it, so it does not stand
-// as the identification's outcome: device 1 gave nothing.
+// Device 3's reading, sent once (its device sends every command once), goes
+// unanswered and may be answered up to its keep limit (three readings'
+// time-outs, 3 s) after its send; its cancel comes 2.9 s after its send,
+// about 100 ms before that window ends, while device 1's identification
+// waits. The tick after it comes late, past the window's end (the program
+// was busy; the read notifier is not used here). The cancel may have come
+// while device 3's send still owed it, so it does not stand as the
+// identification's outcome: device 1 gave nothing.
 TEST_P(OwedAnswers, ALoneAnswerReadAtALateTickIsJudgedByWhenItMayHaveCome) {
     auto& cancelling = NativeDevice<ScriptedInstrument>(3, 3);
     cancelling.script = {std::string(1, AnswerCode::Cancelled)};
     plans[&cancelling] = {{Fault::Late, 1, 2900}};
     kvsim::Instrument& silent = NativeDevice(1, 1);
     silent.fault = {Fault::Silent};
-    Devices[3].MaxAttemptDevice = 1;
-    DeviceLinks[3].MaxAttemptDevice = 1;
+    DeviceLinks[3].OneSend = true;
     Core::QueueDeviceCommand(3, 2, 0, Variant(0), true);
     QueuedCommand reading;
     ASSERT_TRUE(RunUntil([&] {
@@ -1095,9 +1090,7 @@ TEST_P(OwedAnswers, ALoneAnswerReadAtALateTickIsJudgedByWhenItMayHaveCome) {
         return DeviceLinks[3].TakeReceived(reading);
     }, 500));
     ASSERT_EQ(reading.Text, kNone);
-    // The tick that stored the no-answer found the time-out: the window ends
-    // 2 s later.
-    const int64_t windowEnd = reading.FirstSentAt + reading.TimeoutMs + 2000;
+    const int64_t windowEnd = reading.FirstSentAt + 3000;
     Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
     ASSERT_TRUE(RunUntil([&] {
         Script();
@@ -1115,15 +1108,14 @@ TEST_P(OwedAnswers, ALoneAnswerReadAtALateTickIsJudgedByWhenItMayHaveCome) {
     EXPECT_EQ(silent.requests.size(), 3u);
 }
 
-// Device 1's key (three sends of 2 s at most, each owed 6 s from its
-// command's last time-out) is broken off 500 ms after it went, its device
-// still connected (the link gives up what it had on the line); its
-// instrument refuses it 6.54 s after the send: 20 to 40 ms past a window
-// counted from the break, well within an ordinary send's (6 s from the
-// send's time-out, 8 s after it went). The refusal is the key's whichever
-// command of device 2 comes next: its password and set wait for it and are
-// acknowledged, and its identification, on the line when the refusal comes
-// and never answered, is not stored as refused.
+// Device 1's key is broken off 500 ms after it went, its device still
+// connected (the link gives up what it had on the line); its instrument
+// refuses it 2.9 s after the send, within the send's window (its device's
+// keep limit, 3 s, from the send, whatever became of the command). The
+// refusal is the key's whichever command of device 2 comes next: its
+// password and set wait for it and are acknowledged, and its
+// identification, on the line when the refusal comes and never answered, is
+// not stored as refused.
 TEST_P(OwedAnswers, ARequestBrokenOffIsOwedAsLongAsAnOrdinarySend) {
     struct Case { const char* name; bool set; };
     const Case cases[] = {
@@ -1137,7 +1129,7 @@ TEST_P(OwedAnswers, ARequestBrokenOffIsOwedAsLongAsAnOrdinarySend) {
         plans.clear();
         auto& keyed = NativeDevice<KeyedInstrument>(1, 1);
         keyed.keyAnswer = AnswerCode::Refused;
-        keyed.fault = {Fault::Late, 1, 6540};
+        keyed.fault = {Fault::Late, 1, 2900};
         kvsim::Instrument& other = NativeDevice(2, 2);
         other.password = 1234;
         if (!c.set) other.fault = {Fault::Silent};
@@ -1151,7 +1143,7 @@ TEST_P(OwedAnswers, ARequestBrokenOffIsOwedAsLongAsAnOrdinarySend) {
             Core::QueueDeviceCommand(2, 6, 0, Variant(1234), true);
             Core::QueueDeviceCommand(2, 7, 46, Variant(46), true);
         } else {
-            ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= sent + 3000; }, 500));
+            ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= sent + 1500; }, 500));
             Core::QueueDeviceCommand(2, 1, 0, Variant(0), true);
         }
         auto answers = RunToRecords({{2, c.set ? 2u : 1u}}, 2000);
@@ -1159,7 +1151,7 @@ TEST_P(OwedAnswers, ARequestBrokenOffIsOwedAsLongAsAnOrdinarySend) {
             EXPECT_EQ(answers[2][6], ack) << "the password";
             EXPECT_EQ(answers[2][7], ack) << "the set";
             ASSERT_FALSE(other.requests.empty());
-            EXPECT_GE(other.requestTimes[0], sent + 6540) << "the password went before the key's refusal came";
+            EXPECT_GE(other.requestTimes[0], sent + 2900) << "the password went before the key's refusal came";
         } else {
             EXPECT_EQ(answers[2][1], kNone) << "device 2's identification gave nothing";
             EXPECT_EQ(other.requests.size(), 3u);
@@ -1167,20 +1159,18 @@ TEST_P(OwedAnswers, ARequestBrokenOffIsOwedAsLongAsAnOrdinarySend) {
     }
 }
 
-// Device 1's reading, sent once and answered in no time, owes its answer for
-// 6 s from its time-out; its refusal comes 5 s after it went. Device 2's
-// reading (one send, a window of 2 s) is refused at once and broken off 500
-// ms after it went: that refusal may have been device 1's or its own. Ended
-// without its answer, it settles one of the two sends, the one whose window
-// ends first (device 2's own), and device 1's stays owed: its refusal, heard
-// in the wait of device 3's reading (never answered), is device 1's, and
-// device 3's reading is not stored as refused. (Settled as if device 2's
-// reading had been answered, the refusal settled device 1's send, whose own
-// then stood as device 3's.)
+// Device 1's reading, sent once and answered in no time, may be answered up
+// to its keep limit (3 s) after its send; its refusal comes 2.8 s after it
+// went. Device 2's reading (one send, a keep limit of 1 s) is refused at once
+// and broken off 500 ms after it went: that refusal may have been device 1's
+// or its own. Device 1's refusal, heard in the wait of device 3's reading
+// (never answered), may be device 1's too: the two refusals are weighed
+// against the two sends that can have given them, and device 3's reading is
+// not stored as refused.
 TEST_P(OwedAnswers, ARequestBrokenOffSettlesWhatItHeardAsOneEndedUnanswered) {
     auto& late = NativeDevice<ScriptedInstrument>(1, 1);
     late.script = {kRefused};
-    late.fault = {Fault::Late, 1, 5000};
+    late.fault = {Fault::Late, 1, 2800};
     DeviceLinks[1].OneSend = true;
     auto& refusing = NativeDevice<ScriptedInstrument>(2, 2);
     refusing.script = {kRefused};
@@ -1196,7 +1186,7 @@ TEST_P(OwedAnswers, ARequestBrokenOffSettlesWhatItHeardAsOneEndedUnanswered) {
     const double first = late.requestTimes[0];
     ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= refusing.requestTimes[0] + 500; }, 100));
     DeviceLinks[2].Unconnect();
-    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= first + 4500; }, 500));
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= first + 2300; }, 500));
     Core::QueueDeviceCommand(3, 2, 0, Variant(0), true);
     auto answers = RunToRecords({{1, 1}, {3, 1}}, 1000);
     EXPECT_EQ(answers[1][2], kNone) << "its refusal came after its time-out";
@@ -1353,8 +1343,8 @@ TEST_P(OwedAnswers, LaterAnswersAllInAfterTheLinesWaitPutTheLinkInStep) {
     EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"PHR", "PHR", "TMR"}));
 }
 
-// Device 2 leaves its reading unanswered at its only send, which is owed its
-// answer for a while after. Device 3, of the own protocol, asked for its
+// Device 2 leaves its reading unanswered at its only send, which may still be
+// answered up to its keep limit (3 s) after it. Device 3, of the own protocol, asked for its
 // reading then, is refused at once at every send: a lone refusal carries no
 // address. Where device 2 answers in registers (Modbus, every answer of it
 // addressed), no send of it can have given the refusal: it is device 3's
@@ -1380,8 +1370,7 @@ TEST_P(OwedAnswers, ALoneRefusalIsOwedOnlyByDevicesWhoseLoneAnswersCarryNoAddres
         plans.clear();
         kvsim::Instrument& owing = c.modbus ? ModbusDevice(2, 2) : NativeDevice(2, 2);
         owing.fault = {Fault::Silent};
-        Devices[2].MaxAttemptDevice = 1;
-        DeviceLinks[2].MaxAttemptDevice = 1;
+        DeviceLinks[2].OneSend = true;
         auto& refusing = NativeDevice<ScriptedInstrument>(3, 3);
         refusing.script = {kRefused, kRefused, kRefused};
         Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
