@@ -306,10 +306,6 @@ char OwedSends::Verdict(int device, uint64_t command, int64_t from, int64_t now)
     all.insert(all.end(), during.begin(), during.end());
     // One is the request's own when the other sends cannot have given them all.
     const size_t covered = Match(all, command);
-    if (getenv("KV_LEDGER_DEBUG")) {
-        fprintf(stderr, "verdict dev %d cmd %llu: covered %zu before %zu (%zu) during %zu\n", device, (unsigned long long)command, covered, Match(before, command), before.size(), during.size());
-        for (const Item* it : all) { fprintf(stderr, "  item %d:%s at %lld from:", it->heard.device, it->heard.answer.size()==1 ? "lone" : it->heard.answer.c_str(), (long long)it->heard.heardAt); for (auto& x : sends_) if (x.sent.command != command && CanHaveGiven(x, *it)) fprintf(stderr, " (dev %d @%lld t%d)", x.sent.device, (long long)x.at, x.sent.type); fprintf(stderr, "\n"); }
-    }
     if (covered >= Match(before, command) + during.size()) return 0;
     // Which: any one a cover of the others leaves to no one; when they are
     // alike, that is the verdict (a refusal and a cancel: nothing tells).

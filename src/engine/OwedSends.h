@@ -64,7 +64,7 @@ public:
         std::string answer;           // the answer's data, or one character
         bool tagged = true;           // it names its device (not a lone character on a bus)
         bool identification = false;  // an identification text (of any model)
-        bool ownModel = false;        // ...of the device's own model
+        bool ownModel = false;        // ...of the device's own model (or one not yet known)
         int64_t heardAt = 0;
     };
     // Where an answer went.

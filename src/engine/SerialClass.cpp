@@ -403,7 +403,6 @@ bool SerialClass::TryComplete() {
         }
         const OwedSends::Heard heard = HeardOf(decoded);
         const OwedSends::Placed placed = DeviceLinks.Owed().Place(heard, now);
-        if (getenv("KV_LEDGER_DEBUG")) fprintf(stderr, "%lld link %d cmd %llu heard %s placed what=%d dev=%d cmd=%llu sent=%lld newest=%lld\n", (long long)now, device_, (unsigned long long)command_, decoded.answer.c_str(), (int)placed.what, placed.device, (unsigned long long)placed.command, (long long)placed.sentAt, (long long)placed.newestSentAt);
         // A lone refusal or cancel without an address ends no request by
         // itself: it may be another's or a stray, and the request's own text
         // may still come. The ledger weighs it when the request ends; only a
@@ -662,7 +661,8 @@ OwedSends::Heard SerialClass::HeardOf(const DecodedAnswer& decoded) const {
     heard.heardAt = Platform::TickMs();
     const std::string model = OwedSends::IsLone(decoded.answer) ? std::string() : protocol_->AnswerModel(decoded.answer);
     heard.identification = !model.empty();
-    heard.ownModel = heard.identification && deviceType_.rfind(model, 0) == 0;
+    // Of the device's own model, or of a device whose model is not yet known.
+    heard.ownModel = heard.identification && (deviceType_.empty() || deviceType_.rfind(model, 0) == 0);
     return heard;
 }
 

@@ -887,12 +887,13 @@ TEST_P(EndToEnd, LateBacklogPutsTheLinkInStepOnlyWithTheProbesOwnAnswer) {
         Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
         ASSERT_TRUE(RunUntil(ended(1), 1000));
         ASSERT_FALSE(DeviceLinks[4].InStep());
-        // The second: the probe's answer comes after its time-out, and the
-        // answers after it in order behind it.
+        // The second: the probe's answer comes after its time-out, while its
+        // send is open and within its device's keep limit: the link is in
+        // step, and the reading behind it goes and is answered in order.
         instrument.fault = {Fault::Late, 1, 2600};
         Core::QueueDeviceCommand(4, 3, 0, Variant(0), true);
         ASSERT_TRUE(RunUntil(ended(2), 1000));
-        EXPECT_EQ(answers.back().Text, none) << "the reading behind an unanswered probe ends unanswered";
+        EXPECT_EQ(answers.back().Text, own.at(answers.back().Code)) << "the reading behind a probe answered late";
         sim.bus().collisions.clear();
         for (int tpl : {4, 2, 3}) Core::QueueDeviceCommand(4, tpl, 0, Variant(0), true);
         ASSERT_TRUE(RunUntil(ended(5), 2000));
@@ -1008,13 +1009,14 @@ TEST_P(EndToEnd, LoneAnswerOwedBacklogLandsUnderNoOtherCommand) {
 }
 
 // Device 1's set goes unanswered through its three sends while the instrument
-// answers its probe and its read-back at once; the set's verdicts come later:
-// an acknowledge just in front of the read-back's answer, then a refusal while
-// device 6's temperature reading waits, device 6's own answer coming before or
-// after the reading's time-out (1000 ms, found 1020 ms after the send). A lone
-// answer names no device: the refusal is one device 1 still owes, and device
-// 6's readings are its own values, never a refusal (" -- " in its log) or
-// another.
+// answers its read-back at once; the set's verdicts come later, within its
+// sends' windows (device 1 is kept 6 s late: its readings' time-outs are
+// 2 s): an acknowledge just in front of the read-back's answer, then a
+// refusal while device 6's temperature reading waits, device 6's own answer
+// coming before or after the reading's time-out (1000 ms, found 1020 ms after
+// the send). A lone answer names no device: the refusal may be one device 1
+// still owes, and device 6's readings are its own values, never a refusal
+// (" -- " in its log) or another.
 TEST_P(EndToEnd, LateLoneRefusalInAnotherDevicesReadingLeavesItsValue) {
     const std::string ack(1, AnswerCode::Acknowledged), nak(1, AnswerCode::Refused), none(1, AnswerCode::NoAnswer);
     struct Case { int refusalAtMs, answerAtMs; };   // after device 6's temperature request
@@ -1026,6 +1028,7 @@ TEST_P(EndToEnd, LateLoneRefusalInAnotherDevicesReadingLeavesItsValue) {
         kvsim::Instrument& six = NativeDevice(6, 6);
         CommandTable[1][46].CodeText = Variant("01");
         six.readings = {{"PHR", "6.62"}, {"TMR", "24.0"}};
+        for (int t : {2, 3, 4}) CommandTemplates[1][t].TimeoutMs = 2000;
         one.fault = {Fault::Silent, 3, 0, "", 0, "SET"};
         six.fault = {Fault::Late, 1, 813, "", 0, "PHR"};
         Core::QueueDeviceCommand(1, 7, 46, Variant(5), true);
@@ -1052,12 +1055,13 @@ TEST_P(EndToEnd, LateLoneRefusalInAnotherDevicesReadingLeavesItsValue) {
 }
 
 // The sends after one answered late each owe their answer whichever tick finds
-// the last send's time-out: the tick that takes the first send's answer (the
-// owed window's edge), or the tick before or after it. Device 2's verdicts
-// come L ms after each of its three sends (time-out 2000 ms, found 2020 ms
-// after a send); device 3's command waits its turn behind them. Device 3's
-// record is its own answer: its key's refusal, or its silent identification's
-// no-answer (a refusal would disconnect the connecting device with 7667).
+// the last send's time-out: the tick that takes the first send's answer, or
+// the tick before or after it. Device 2's verdicts come L ms after each of its
+// three sends (time-out 2000 ms, found 2020 ms after a send), within their
+// windows (device 2 is kept 7.5 s late: its readings' time-outs are 2.5 s);
+// device 3's command waits its turn behind them. Device 3's record is its own
+// answer: its key's refusal, or its silent identification's no-answer (a
+// refusal would disconnect the connecting device with 7667).
 TEST_P(EndToEnd, LateVerdictsAtTheOwedWindowEdgeStayTheOwingDevices) {
     const char ack = AnswerCode::Acknowledged, nak = AnswerCode::Refused, none = AnswerCode::NoAnswer;
     struct Command { int tpl, code; };
@@ -1080,6 +1084,7 @@ TEST_P(EndToEnd, LateVerdictsAtTheOwedWindowEdgeStayTheOwingDevices) {
             }
             instruments[2]->keyAnswer = c.firstAnswer;
             instruments[2]->fault = {Fault::Late, -1, edge + offset};
+            for (int t : {2, 3, 4}) CommandTemplates[2][t].TimeoutMs = 2500;
             instruments[3]->keyAnswer = nak;
             instruments[3]->fault = c.secondSilent ? FaultPlan{Fault::Silent} : FaultPlan{Fault::Late, -1, 2500};
             Core::QueueDeviceCommand(2, c.first.tpl, c.first.code, Variant(5), true);
@@ -1095,49 +1100,55 @@ TEST_P(EndToEnd, LateVerdictsAtTheOwedWindowEdgeStayTheOwingDevices) {
     }
 }
 
-// Device 1's reading goes unanswered through its three sends: each is owed
-// its answer for the owed window (6 s at the defaults). Device 2 refuses each
-// send of its reading, or its set, 110 ms after it, its last refusal one tick
-// before the window ends, as it ends, or one tick after. The set waits for
-// the window's end (a lone verdict cannot be told from an owed one) and is
-// recorded refused. The reading's refusals could each be one of device 1's
-// three owed sends' until the window ends: none is proven device 2's (a
-// device that never answers would otherwise be recorded refusing with device
-// 1's late refusals), and the reading is recorded refused only when its last
-// refusal comes after the window; never as another answer.
-TEST_P(EndToEnd, RefusalsAtTheOwedWindowEdgeStayTheRefusingDevices) {
+// Device 1's reading goes unanswered through its four sends (its attempts):
+// each may still be refused up to the keep limit (four readings' time-outs,
+// 4 s) after it. Device 2 refuses each send of its reading 110 ms after it,
+// its last refusal 200 ms before the last of device 1's windows ends or 200 ms
+// after. While every refusal may have been one of device 1's open sends', none
+// is proven device 2's (a device that never answers would otherwise be
+// recorded refusing with device 1's late refusals); its last refusal, after
+// the windows, is. Device 2's set, queued when device 1's reading ended,
+// waits for the windows' end (a lone verdict cannot be told from an owed one)
+// and is recorded refused.
+TEST_P(EndToEnd, RefusalsWithinOpenWindowsStayTheRefusingDevices) {
     const std::string nak(1, AnswerCode::Refused), none(1, AnswerCode::NoAnswer);
-    struct Case { const char* name; int tpl, code, timeoutMs; };
-    const Case cases[] = {{"a reading", 2, 0, 1000}, {"a set", 7, 47, 2000}};
+    struct Case { const char* name; int tpl, code, offsetMs; };
+    const Case cases[] = {{"a reading, its last refusal within the windows", 2, 0, -200},
+                          {"a reading, its last refusal after them", 2, 0, 200},
+                          {"a set", 7, 47, 0}};
     constexpr int tick = 20;
     for (const Case& c : cases) {
-        for (int offset : {-tick, 0, tick}) {
-            SCOPED_TRACE(std::string(c.name) + ", the last refusal " + std::to_string(offset) + " ms from the window's end");
-            FreshLine({1, 2});
-            kvsim::Instrument& silent = NativeDevice(1, 1);
-            kvsim::Instrument& refusing = NativeDevice(2, 2);
-            silent.fault = {Fault::Silent, -1, 0, "", 0, "PHR"};
-            refusing.readings.erase("PHR");
-            refusing.fault = {Fault::Late, -1, 110};
-            CommandTable[2][47].CodeText = Variant("77");
-            Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
-            ASSERT_TRUE(RunUntil([&] { return Received(1); }, 1000));
-            EXPECT_EQ(TakeAnswer(1).Text, none);
-            ASSERT_FALSE(DeviceLinks.Owed().Empty());
-            const int64_t windowEnd = DeviceLinks.Owed().LastWindowEnd();
-            // Sent at once and again at each time-out, device 2's third send
-            // goes 2 x (time-out + tick) after its first; its refusal is read
-            // 140 ms after that.
-            const int64_t queueAt = windowEnd + offset - (2 * (c.timeoutMs + tick) + 140);
-            ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= queueAt; }, 1000));
-            ASSERT_EQ(Platform::TickMs(), queueAt);
-            Core::QueueDeviceCommand(2, c.tpl, c.code, Variant(6), true);
-            ASSERT_TRUE(RunUntil([&] { return Received(2); }, 1000));
-            const bool proven = c.tpl != 2 || offset > 0;
-            EXPECT_EQ(TakeAnswer(2).Text, proven ? nak : none) << "device 2 refused each send";
-            RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[1].Busy() && !DeviceLinks[2].Busy(); }, 1000);
-            EXPECT_FALSE(Received(1) || Received(2)) << "one record each";
+        SCOPED_TRACE(c.name);
+        FreshLine({1, 2});
+        kvsim::Instrument& silent = NativeDevice(1, 1);
+        kvsim::Instrument& refusing = NativeDevice(2, 2);
+        silent.fault = {Fault::Silent, -1, 0, "", 0, "PHR"};
+        Devices[1].MaxAttemptDevice = 4;
+        DeviceLinks[1].MaxAttemptDevice = 4;
+        refusing.readings.erase("PHR");
+        refusing.fault = {Fault::Late, -1, 110};
+        CommandTable[2][47].CodeText = Variant("77");
+        Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+        ASSERT_TRUE(RunUntil([&] { return Received(1); }, 1000));
+        EXPECT_EQ(TakeAnswer(1).Text, none);
+        ASSERT_FALSE(DeviceLinks.Owed().Empty());
+        const int64_t windowEnd = DeviceLinks.Owed().LastWindowEnd();
+        // Sent at once and again at each time-out, device 2's third send goes
+        // 2 x (time-out + tick) after its first; its refusal is read 140 ms
+        // after that.
+        const int64_t queueAt = c.tpl == 2 ? windowEnd + c.offsetMs - (2 * (1000 + tick) + 140) : Platform::TickMs();
+        ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= queueAt; }, 1000));
+        const double queued = sim.NowMs();
+        Core::QueueDeviceCommand(2, c.tpl, c.code, Variant(6), true);
+        ASSERT_TRUE(RunUntil([&] { return Received(2); }, 1000));
+        const bool proven = c.tpl != 2 || c.offsetMs > 0;
+        EXPECT_EQ(TakeAnswer(2).Text, proven ? nak : none) << "device 2 refused each send";
+        if (c.tpl != 2) {
+            ASSERT_FALSE(refusing.requestTimes.empty());
+            EXPECT_GE(refusing.requestTimes[0] - queued, static_cast<double>(windowEnd - queueAt)) << "the set waited for the windows";
         }
+        RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[1].Busy() && !DeviceLinks[2].Busy(); }, 1000);
+        EXPECT_FALSE(Received(1) || Received(2)) << "one record each";
     }
 }
 

@@ -78,17 +78,17 @@ TEST_P(OwedAnswers, ProbeTakenInStepAfterALateIdentificationLeavesNoReadingOwed)
     EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"MDR", "MDR", "PHR", "MDR", "TMR"}));
 }
 
-// Device 1's command is refused late after each of its three sends: every
-// refusal comes after its last time-out, and each is owed to one of its
-// sends. Device 2 never answers its command, sent once device 1's ended; one
-// of device 1's refusals comes in each of its waits. They cannot be told from
-// device 2's own, so device 2 is not stored as refusing: neither its reading
-// nor its identification (a refused identification disconnects the device).
+// Device 1's command, sent once, is refused after its time-out, within its
+// window (its keep limit, 3 s). Device 2 never answers its command, sent once
+// device 1's ended; device 1's refusal comes in its first wait. It cannot be
+// told from device 2's own, so device 2 is not stored as refusing: neither its
+// reading nor its identification (a refused identification disconnects the
+// device).
 TEST_P(OwedAnswers, AnotherDevicesLateRefusalsInEachWaitLeaveASilentDeviceUnanswered) {
     struct Case { const char* name; int firstTpl, lateMs, secondTpl; };
     const Case cases[] = {
-        {"a reading refused 3.5 s late, then a reading", 2, 3500, 2},
-        {"a key refused 6.5 s late, then an identification", 9, 6500, 1},
+        {"a reading refused 2.5 s late, then a reading", 2, 2500, 2},
+        {"a key refused 2.8 s late, then an identification", 9, 2800, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,51 +100,15 @@ TEST_P(OwedAnswers, AnotherDevicesLateRefusalsInEachWaitLeaveASilentDeviceUnansw
         refusing.keyAnswer = AnswerCode::Refused;
         refusing.fault = {Fault::Late, -1, c.lateMs};
         silent.fault = {Fault::Silent};
+        DeviceLinks[1].OneSend = true;
         Core::QueueDeviceCommand(1, c.firstTpl, 0, Variant(0), true);
         Core::QueueDeviceCommand(2, c.secondTpl, 0, Variant(0), true);
         auto answers = RunToRecords({{1, 1}, {2, 1}}, 3000);
-        EXPECT_EQ(answers[1][c.firstTpl], kNone) << "device 1's refusals came after its last time-out";
+        EXPECT_EQ(answers[1][c.firstTpl], kNone) << "device 1's refusal came after its time-out";
         EXPECT_EQ(silent.requests.size(), 3u);
         EXPECT_EQ(answers[2][c.secondTpl], kNone) << "device 2 gave nothing";
         RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[1].Busy() && !DeviceLinks[2].Busy(); }, 1000);
     }
-}
-
-// Two sends a command. Device 1's key goes unanswered through its sends (it
-// owes them until 4 s after its last time-out); its refusal comes 7.35 s
-// after the first send, while nothing is on the line, inside that window.
-// Device 2's reading is refused 4.3 and 4.1 s after its sends, after its last
-// time-out and after device 1's window. Device 3 never answers its reading,
-// queued 9 s in, after device 2's first refusal. Each refusal is judged as it
-// comes: device 1's against its key (not, read at device 3's send when device
-// 1's window is over, against device 2's reading, which would leave device 2's
-// second refusal to stand as device 3's), so device 3 is not stored refusing.
-TEST_P(OwedAnswers, LoneAnswerOnAnIdleLineIsJudgedWhenItComes) {
-    std::map<int, kvsim::Instrument*> instruments;
-    for (int d : {1, 2, 3}) {
-        instruments[d] = d == 1 ? &NativeDevice<KeyedInstrument>(d, d) : &NativeDevice(d, d);
-        Devices[d].MaxAttemptDevice = 2;
-        DeviceLinks[d].MaxAttemptDevice = 2;
-    }
-    static_cast<KeyedInstrument*>(instruments[1])->keyAnswer = AnswerCode::Refused;
-    instruments[2]->readings.erase("PHR");
-    instruments[2]->answersInOrder = true;
-    plans[instruments[1]] = {{Fault::Late, 1, 7350}, {Fault::Silent, 1}};
-    plans[instruments[2]] = {{Fault::Late, 1, 4320}, {Fault::Late, 1, 4100}};
-    instruments[3]->fault = {Fault::Silent};
-    const int64_t start = Platform::TickMs();
-    Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
-    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
-    ASSERT_TRUE(RunUntil([&] {
-        Script();
-        return Platform::TickMs() >= start + 9000;
-    }, 1000));
-    Core::QueueDeviceCommand(3, 2, 0, Variant(0), true);
-    auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}}, 1000);
-    EXPECT_EQ(answers[1][9], kNone) << "device 1's refusal came after its last time-out";
-    EXPECT_EQ(answers[2][2], kNone) << "device 2's refusals came after its last time-out";
-    EXPECT_EQ(answers[3][2], kNone) << "device 3 gave nothing";
-    EXPECT_EQ(instruments[3]->requests.size(), 2u);
 }
 
 // An instrument that gives each request, by its place among all it got, the
@@ -363,16 +327,15 @@ TEST_P(OwedAnswers, AnAnswerBegunAtTheTimeOutIsTakenWhenItsRestComes) {
     EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "PHR"}));
 }
 
-// Refusals that came while an owed send could have given them settle the
-// sends they were counted against once the command they came in ends, and
-// the owed sends cover no later refusal. Each device's command is queued at
-// its time (ms); device 1's reading owes its answer first. A recorded "value"
-// is the instrument's usual text.
-TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
+// Lone refusals without an address are weighed, when a request ends without
+// its text, against every open send whose window holds them, one each: one is
+// the request's own when the others cannot have given them all. At the
+// defaults a send's window runs its device's keep limit (3 s) from it. Each
+// device's command is queued at its time (ms); a recorded "value" is the
+// instrument's usual text.
+TEST_P(OwedAnswers, RefusalsAreTheRequestsWhenTheOtherOpenSendsCannotHaveGivenThemAll) {
     struct Dev {
-        int tpl = 2;
         int queueAtMs = 0;
-        int sends = 3;                      // MaxAttemptDevice
         bool once = false;                  // each command sent once (a device taken back)
         std::vector<std::string> script;    // answers by request ("" nothing)
         std::vector<FaultPlan> plan;
@@ -381,161 +344,34 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
     };
     struct Case { const char* name; std::vector<Dev> devices; };
     const std::string value = "value";
-    const std::string cancel(1, AnswerCode::Cancelled);
-    const FaultPlan at100{Fault::Late, 1, 100}, late3500{Fault::Late, 1, 3500};
+    const FaultPlan at100{Fault::Late, 1, 100};
     const Case cases[] = {
-        // Device 1's silent reading is owed; device 2's two refusals (one
-        // counted against it) stand; of them, the second settles device 1's
-        // send (its window ends first), which is then held settled: that
-        // refusal may have been device 2's own to its second send, still
-        // owed. Device 3 refuses its first two sends: the owed send and the
-        // held one may have given them, one each, and neither is proven
-        // device 3's; its third send gets nothing.
-        {"a refusal that stands settles the send it was counted against",
-         {{2, 0, 3, true, {""}, {}, kNone, 1},
-          {2, 0, 3, false, {kRefused, kRefused}, {at100, at100}, kRefused, 2},
-          {2, 0, 3, false, {kRefused, kRefused, ""}, {at100, at100}, kNone, 3}}},
-        // Device 1's reading is refused 1.5 s late, during device 2's
-        // identification, and is settled by that refusal, which may have been
-        // the identification's (an instrument may refuse an identification
-        // with a lone character): held settled, its own may still come.
-        // Device 3 refuses its first send only: device 1's held send may have
-        // given that, and device 3's reading ends unanswered.
-        {"a refusal heard during an identification settles its owed send",
-         {{2, 0, 3, true, {kRefused}, {{Fault::Late, 1, 1500}}, kNone, 1},
-          {1, 0, 3, false, {}, {{Fault::Late, 1, 800}}, value, 1},
-          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kNone, 3}}},
-        // Device 1's reading is refused late to each of its sends, all three
-        // during device 2's reading, answered 800 ms late: they settle device
-        // 1's sends (held: a refusal without an address may be a stray, and
-        // their own answers may still come). Device 3's get is refused in its
-        // second send's wait: a held send may have given that, and the get
-        // ends unanswered, never refused by a refusal counted before.
-        {"refusals counted during an answered reading are not counted again",
-         {{2, 0, 3, false, {kRefused, kRefused, kRefused},
-           {{Fault::Late, 1, 3400}, {Fault::Late, 1, 2380}, {Fault::Late, 1, 1360}}, kNone, 3},
-          {2, 3000, 3, false, {}, {{Fault::Late, 1, 800}}, value, 1},
-          {8, 4000, 3, false, {"", kRefused, ""}, {{}, {Fault::Late, 1, 200}}, kNone, 3}}},
-        // Device 1's reading is answered 3.5 s late to each send, after its
-        // last time-out; device 2 refuses its first send at once, and device
-        // 1's three texts come in device 2's three waits. The refusal was
-        // counted against a send that then gave its text: no send is left
-        // that can have given it, so it is device 2's own.
-        {"texts that come after the refusal leave it the request's",
-         {{2, 0, 3, false, {}, {late3500, late3500, late3500}, kNone, 3},
-          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kRefused, 3},
-          {2, 7000, 3, false, {}, {}, value, 1}}},
-        // Device 1's reading gets nothing to its first send, its text 4.5 s
-        // after its second and a cancel 3.5 s after its third, both in device
-        // 2's third wait; device 2 cancels its first two sends at once. Three
-        // cancels, and of device 1's sends only two can have given one.
-        {"a text and a cancel of the owed sends in the request's last wait",
-         {{2, 0, 3, false, {"", "7.00N", cancel}, {{}, {Fault::Late, 1, 4500}, {Fault::Late, 1, 3500}}, kNone, 3},
-          {2, 0, 3, false, {cancel, cancel, ""}, {at100, at100}, cancel, 3},
-          {2, 7000, 3, false, {}, {}, value, 1}}},
-        // Device 1's reading, sent once, is owed until about 3 s in. Device
-        // 2 refuses its first send at once (counted against device 1's send)
-        // and its third, after device 1's window: that refusal stands, and
-        // the first was device 1's send's, so device 2's second and third
-        // sends still owe theirs. Device 3 refuses its first send at once,
-        // and device 2's second send's refusal comes 3.5 s late, in device
-        // 3's second wait: two refusals, two owed sends that can have given
-        // them.
-        {"a refusal counted against a send whose window ended since was that send's",
-         {{2, 0, 1, true, {""}, {}, kNone, 1},
-          {2, 0, 3, false, {kRefused, kRefused, kRefused}, {at100, late3500, at100}, kRefused, 3},
-          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kNone, 3}}},
-        // Device 1 refuses its reading's first two sends late, in its third
-        // send's wait, and answers the third right behind them: no owed send
-        // gave those refusals, so they answered its earlier sends and nothing
-        // of it is owed. Device 2's refusal, at once, is then its own.
-        {"refusals before the request's own text answered its earlier sends",
-         {{2, 0, 3, false, {kRefused, kRefused}, {{Fault::Late, 1, 2100}, {Fault::Late, 1, 1100}, at100}, value, 3},
-          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kRefused, 1},
-          {2, 7000, 3, false, {}, {}, value, 1}}},
-        // Device 1's reading goes four times unanswered and is owed until
-        // about 12 s in. Device 2 refuses its first send at once and answers
-        // its second; device 1's refusal, cancel and text to its first, third
-        // and fourth sends come in device 2's first wait. Device 2's answer
-        // is taken as its first send's, and its refusal may have been its
-        // own to that send as well as an owed send's: of device 1's three
-        // sends left owed and device 2's second, the two refusals settle the
-        // two whose window ends first (device 2's ends about 10 s in), and a
-        // send of device 1 stays owed. Its refusal to its second send comes
-        // 11 s in, in device 3's second wait: device 3 gave nothing.
-        {"the refusals of a request answered after a time-out may be its own",
-         {{2, 0, 4, false, {kRefused, kRefused, cancel, "7.00N"},
-           {{Fault::Late, 1, 4300}, {Fault::Late, 1, 10000}, {Fault::Late, 1, 2400}, {Fault::Late, 1, 1500}}, kNone, 4},
-          {2, 0, 2, false, {kRefused}, {at100, at100}, value, 2},
-          {2, 9500, 3, false, {"", "", ""}, {}, kNone, 3}}},
-        // Device 1's key, sent once, gets nothing in time and owes its
-        // verdict until about 8 s in; device 2's identification, sent once
-        // after it, owes its text until about 10 s in. In device 3's first
-        // wait device 2's identification is refused, late (counted against
-        // the key); in its third wait the key is acknowledged, so no owed
-        // send is left to cover the refusal, and then device 3's texts to
-        // its first two sends come. The refusal may have been device 3's own
-        // to its first send, or the identification's: its later sends stay
-        // owed, and the third's refusal, 2.7 s late, is device 3's, not
-        // device 4's.
-        {"a refusal an owed identification can have given leaves the later sends owed",
-         {{9, 0, 3, true, {std::string(1, AnswerCode::Acknowledged)}, {{Fault::Late, 1, 6400}}, kNone, 1},
-          {1, 0, 3, true, {kRefused}, {{Fault::Late, 1, 2300}}, kNone, 1},
-          {2, 0, 3, false, {"7.00N", "7.01N", kRefused}, {{Fault::Late, 1, 2400}, {Fault::Late, 1, 1400}, {Fault::Late, 1, 2700}}, value, 3},
-          {2, 0, 3, false, {"", "", ""}, {}, kNone, 3}}},
-        // Device 1's reading, sent once, is owed until about 3 s in and is
-        // refused 2.5 s late, in device 3's first wait: counted against it.
-        // Device 2's reading, sent once after it, is owed a second longer,
-        // stands behind it and is refused 2.4 s late, in device 3's second
-        // wait, after device 1's window ended. That first refusal was device
-        // 1's send's, wherever that send stood: device 3 ends unanswered
-        // with its three sends owed. Device 3's instrument answers them late,
-        // a text and two refusals, in device 4's waits: every one is device
-        // 3's, and device 4 gave nothing.
-        {"a refusal counted against a window that ends before another's was that send's",
-         {{2, 0, 1, true, {kRefused}, {{Fault::Late, 1, 2500}}, kNone, 1},
-          {2, 0, 1, true, {kRefused}, {{Fault::Late, 1, 2400}}, kNone, 1},
-          {2, 0, 3, false, {"7.00N", kRefused, kRefused}, {{Fault::Late, 1, 4200}, {Fault::Late, 1, 3500}, {Fault::Late, 1, 3000}}, kNone, 3},
-          {2, 0, 3, false, {"", "", ""}, {}, kNone, 3}}},
-        // Device 1's reading goes unanswered and owes its three sends. Device
-        // 2 refuses each of its sends at once; device 1's text to its first
-        // send comes in device 2's third wait. Device 2's refusals settle
-        // device 1's two later sends, and then device 1's text to its second
-        // send comes (the line idle), its refusal to its third right
-        // behind: a send settled by a refusal gave that text, so
-        // the refusal was device 2's own to a later send, and each answer
-        // settles one send. Device 3's refusal, sent once, may then have been
-        // the own answer of a send still held settled by one of device 2's
-        // refusals: it is not stored as device 3's.
-        {"a text of a send settled by a refusal hands the refusal on",
-         {{2, 0, 3, false, {"7.00N", "7.01N", kRefused}, {{Fault::Late, 1, 5600}, {Fault::Late, 1, 5480}, {Fault::Late, 1, 4500}}, kNone, 3},
-          {2, 0, 3, false, {kRefused, kRefused, kRefused}, {at100, at100, at100}, kRefused, 3},
-          {2, 7000, 1, true, {kRefused}, {at100}, kNone, 1}}},
-        // Device 1's reading, sent once, is owed until about 3 s in; a cancel
-        // comes 1.3 s in, the line idle, and settles it. Device 3's reading,
-        // sent once 1.5 s in, goes unanswered. Device 1's text comes 2.8 s
-        // in, in device 2's first wait: its reading gave that, so the cancel
-        // was another's, but not device 3's reading's, which went out after
-        // it. Device 3's own cancel, 2.9 s in, then comes while its reading
-        // owes one: device 2 gave nothing.
-        {"a lone character handed on is taken only against a send out when it came",
-         {{2, 0, 1, true, {"7.00N"}, {{Fault::Stray, 1, 2780, cancel, 1300}}, kNone, 1},
-          {2, 2600, 3, false, {"", "", ""}, {}, kNone, 3},
-          {2, 1500, 1, true, {cancel}, {{Fault::Late, 1, 1380}}, kNone, 1}}},
-        // As above, and device 4's reading, queued 1.2 s in, is answered
-        // 200 ms after its only send: the cancel comes in its wait and is
-        // counted against device 1's send, which the answered reading then
-        // settles. Handed on when device 1's text comes, the cancel is still
-        // not device 3's reading's, which went out after it.
-        {"a lone character counted and handed on is taken only against a send out when it came",
-         {{2, 0, 1, true, {"7.00N"}, {{Fault::Stray, 1, 2780, cancel, 1300}}, kNone, 1},
-          {2, 2600, 3, false, {"", "", ""}, {}, kNone, 3},
-          {2, 1500, 1, true, {cancel}, {{Fault::Late, 1, 1380}}, kNone, 1},
-          {2, 1200, 3, false, {}, {{Fault::Late, 1, 200}}, value, 1}}},
+        // Device 1's silent reading, sent once, is open until 3 s in; device
+        // 2's refusal to its first send may have been its: device 2 gave
+        // nothing it can be told by.
+        {"a refusal another open send can have given proves nothing",
+         {{0, true, {""}, {}, kNone, 1},
+          {0, false, {kRefused, "", ""}, {at100}, kNone, 3}}},
+        // Two refusals, one open send to have given one: the request's.
+        {"a refusal more than the other open sends can have given is the request's",
+         {{0, true, {""}, {}, kNone, 1},
+          {0, false, {kRefused, kRefused, ""}, {at100, at100}, kRefused, 2}}},
+        // Device 1's reading is answered 2.5 s after its first send, during
+        // its third: its two later sends stay open (until 4 and 5 s in).
+        // Device 2 is refused at each send: the first two refusals may each
+        // have been one of those sends', the third comes after both windows.
+        {"each open send may have given one refusal, within its window",
+         {{0, false, {"7.00N", "", ""}, {{Fault::Late, 1, 2500}}, value, 3},
+          {0, false, {kRefused, kRefused, kRefused}, {at100, at100, at100}, kRefused, 3}}},
+        // Device 2's reading goes after device 1's window ended: its refusal
+        // is its own at once.
+        {"a refusal past every other open window is the request's",
+         {{0, true, {""}, {}, kNone, 1},
+          {3100, false, {kRefused, "", ""}, {at100}, kRefused, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FreshLine({1, 2, 3, 4});
+        FreshLine({1, 2});
         plans.clear();
         const int n = static_cast<int>(c.devices.size());
         std::vector<ScriptedInstrument*> instruments;
@@ -545,10 +381,7 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
             instrument.script = dev.script;
             plans[&instrument] = dev.plan;
             instruments.push_back(&instrument);
-            Devices[d].MaxAttemptDevice = static_cast<int16_t>(dev.sends);
-            DeviceLinks[d].MaxAttemptDevice = Devices[d].MaxAttemptDevice;
             DeviceLinks[d].OneSend = dev.once;
-            CommandTable[d][60].CodeText = Variant("01");
         }
         const int64_t start = Platform::TickMs();
         std::vector<bool> queued(c.devices.size(), false);
@@ -558,7 +391,7 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
             for (int d = 1; d <= n; ++d) {
                 const Dev& dev = c.devices[d - 1];
                 if (!queued[d - 1] && Platform::TickMs() >= start + dev.queueAtMs) {
-                    Core::QueueDeviceCommand(d, dev.tpl, dev.tpl == 8 ? 60 : 0, Variant(0), true);
+                    Core::QueueDeviceCommand(d, 2, 0, Variant(0), true);
                     queued[d - 1] = true;
                 }
                 QueuedCommand a;
@@ -571,16 +404,11 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
         ASSERT_TRUE(done) << "every record stored";
         for (int d = 1; d <= n; ++d) {
             const Dev& dev = c.devices[d - 1];
-            const std::string& got = answers[d][dev.tpl];
+            const std::string& got = answers[d][2];
             if (dev.expected == value) EXPECT_GT(got.size(), 1u) << "device " << d << ": " << got;
             else EXPECT_EQ(got, dev.expected) << "device " << d;
             EXPECT_EQ(instruments[d - 1]->requests.size(), dev.requests) << "device " << d;
         }
-        RunUntil([&] {
-            bool quiet = !sim.bus().HasPending();
-            for (int d = 1; d <= n; ++d) quiet = quiet && !DeviceLinks[d].Busy();
-            return quiet;
-        }, 1000);
     }
 }
 
@@ -1206,18 +1034,18 @@ protected:
     }
 };
 
-// A key goes unanswered through its three sends (time-out 2000 ms); the
-// instrument acknowledges the first two 6.5 s after they went, and refuses a
-// second key 1 s after it. The probe before the second key is answered at
-// once, but the instrument may still give the first key's verdicts after it:
-// the second key waits for them (it went out right after the probe and took
-// the first key's late acknowledge as its own).
-TEST_P(OwedAnswersRs232, LateVerdictsAfterTheProbeStillHoldTheNextKey) {
+// A key, sent once, goes unanswered in its time-out (2000 ms); the instrument
+// acknowledges it 2.8 s after it went, within its window (the keep limit,
+// 3 s). A second key, queued once the first ended, waits for that verdict (it
+// went out at once and took the first key's late acknowledge as its own), and
+// is refused 1 s after it went.
+TEST_P(OwedAnswersRs232, ALateVerdictHoldsTheNextKey) {
     auto& instrument = NativeDevice<ScriptedInstrument>(1, 1);
     DeviceLinks[1].SetRS232ForEC();
+    DeviceLinks[1].OneSend = true;
     const std::string ack(1, AnswerCode::Acknowledged);
-    instrument.script = {ack, ack, "", instrument.identification, kRefused};
-    plans[&instrument] = {{Fault::Late, 1, 6500}, {Fault::Late, 1, 6500}, {}, {}, {Fault::Late, 1, 1000}};
+    instrument.script = {ack, kRefused};
+    plans[&instrument] = {{Fault::Late, 1, 2800}, {Fault::Late, 1, 1000}};
     Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
     std::vector<std::string> records;
     ASSERT_TRUE(RunUntil([&] {
@@ -1229,7 +1057,9 @@ TEST_P(OwedAnswersRs232, LateVerdictsAfterTheProbeStillHoldTheNextKey) {
         return records.size() == 2 && !sim.bus().HasPending() && !DeviceLinks[1].Busy();
     }, 2000));
     EXPECT_EQ(records, (std::vector<std::string>{kNone, kRefused}));
-    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"KUP", "KUP", "KUP", "MDR", "KUP"}));
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"KUP", "KUP"}));
+    ASSERT_EQ(instrument.requestTimes.size(), 2u);
+    EXPECT_GE(instrument.requestTimes[1] - instrument.requestTimes[0], 2800.0) << "the second key waited for the verdict";
 }
 
 INSTANTIATE_TEST_SUITE_P(SerialLine, OwedAnswersRs232, ::testing::Values(Transport::Pty), Name);

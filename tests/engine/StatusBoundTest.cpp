@@ -300,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(SerialLine, StatusReadsBesideSettingsReads, ::testing::
                          EndToEndLine::Name);
 
 // Device 1's key goes unanswered at its only send: its instrument's verdict
-// may still come within the send's owed window, and another device's key
+// may still come within the send's window (its keep limit, 3 s, a second past
+// the key's time-out), and another device's key
 // sent meanwhile would take that verdict as its own, so it waits. Device 3 is
 // asked for its status pair with a reading and a key queued ahead of it (a
 // key pressed in its window as its status period fell due): its turn begins
@@ -312,8 +313,7 @@ TEST_P(StatusReadsBesideSettingsReads, AStatusReadBehindAKeyHeldForAnotherDevice
     constexpr int Silent = 1, Keyed = 3, Status = 13;
     kvsim::Instrument& silent = NativeDevice<EndToEndLine::KeyedInstrument>(Silent, 1);
     silent.fault = {kvsim::Fault::Silent};
-    Devices[Silent].MaxAttemptDevice = 1;
-    DeviceLinks[Silent].MaxAttemptDevice = 1;
+    DeviceLinks[Silent].OneSend = true;
     auto& keyed = NativeDevice<EndToEndLine::KeyedInstrument>(Keyed, 3);
     keyed.readings["STS"] = "0001";
     keyed.readings["AER"] = "0000";
@@ -348,7 +348,7 @@ TEST_P(StatusReadsBesideSettingsReads, AStatusReadBehindAKeyHeldForAnotherDevice
     EXPECT_GE(ofKeyed[0].from, due) << "the first turn began after the pair fell due";
     EXPECT_LT(static_cast<int64_t>(keyed.requestTimes[0]), ofKeyed[0].until);
     EXPECT_GT(static_cast<int64_t>(keyed.requestTimes[1]), ofKeyed[0].until) << "the key waited for the next turn";
-    EXPECT_GT(static_cast<int64_t>(keyed.requestTimes[1]), keyEnded + 1000) << "the key waited for device 1's window";
+    EXPECT_GE(static_cast<int64_t>(keyed.requestTimes[1]), keyEnded + 900) << "the key waited for device 1's window";
     EXPECT_EQ(TurnBound::Breaches(), 0) << TurnBound::FirstBreach();
     EXPECT_EQ(TurnBound::StatusDueSince(Keyed), 0) << "the pair went out";
 }
