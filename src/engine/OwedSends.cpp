@@ -164,16 +164,19 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     };
     // Its candidates: the sends whose window holds it (a lone answer, which
     // tells nothing of how late its device is, any time up to its window's
-    // end); when none does, every send that can have given it (the device
-    // answers sooner or later than it showed).
+    // end); when none does, those it came too soon for (the device answers
+    // sooner than it showed), else those it came too late for (later).
     const auto begun = [&](const Record& r) { return lone || WindowStart(r) <= heardAt; };
     const auto within = [&](const Record& r) { return begun(r) && WindowEnd(r) >= earliest; };
     std::vector<size_t> candidates;
     for (size_t i = 0; i < sends_.size(); ++i)
         if (gives(sends_[i]) && within(sends_[i])) candidates.push_back(i);
-    if (candidates.empty() && !lone)
+    const bool outside = candidates.empty();
+    for (const bool sooner : {true, false}) {
+        if (!candidates.empty() || lone) break;
         for (size_t i = 0; i < sends_.size(); ++i)
-            if (gives(sends_[i])) candidates.push_back(i);
+            if (gives(sends_[i]) && begun(sends_[i]) != sooner) candidates.push_back(i);
+    }
     // The sends that can have given a text, were the device later than it
     // showed (up to the cap): it is kept as one of theirs, and the device's
     // sends older than all of them are in or lost, and no others.
@@ -189,8 +192,9 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     const Record& newest = sends_[candidates.back()];
     bool one = true;
     for (size_t i : candidates) one = one && sends_[i].sent.command == oldest.sent.command;
-    // Identification texts are all alike: one of any identification's.
-    const bool identification = !lone && heard.identification &&
+    // Identification texts are all alike: one of any identification's whose
+    // window holds it (outside every window, which one it is tells nothing).
+    const bool identification = !lone && !outside && heard.identification &&
                                 std::all_of(candidates.begin(), candidates.end(), [&](size_t i) {
                                     return sends_[i].sent.probe || sends_[i].sent.type == TemplateType::Identification;
                                 });
@@ -208,13 +212,21 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     placed.newestSentAt = newest.at;
     placed.identification = identification;
     // What it shows of the device's lateness, when it is one command's: after
-    // the newest send it may have answered at least, after the oldest at most.
-    // (An identification text of one of several identifications shows nothing.)
-    if (one)
-        KnownOf(heard.device).lateness = {true, std::max<int64_t>(0, earliest - newest.at), std::min(CapMs, heardAt - oldest.at)};
+    // the newest of the command's sends out before it at least, after the
+    // oldest at most (whichever of them gave it). An identification text of
+    // one of several identifications shows nothing.
+    if (one) {
+        int64_t first = oldest.at, last = newest.at;
+        for (const Record& r : sends_)
+            if (r.sent.command == oldest.sent.command && r.id <= lastId_ && r.at <= heardAt) {
+                first = std::min(first, r.at);
+                last = std::max(last, r.at);
+            }
+        KnownOf(heard.device).lateness = {true, std::max<int64_t>(0, earliest - last), std::min(CapMs, heardAt - first)};
+    }
     if (identification) {
         std::erase_if(identified_, [&](const Identification& i) { return i.device == heard.device; });
-        identified_.push_back({heard.device, heard.answer, heardAt});
+        identified_.push_back({heard.device, oldest.at, newest.at, heard.answer, heardAt});
     }
     Answer(candidates.front(), lost);
     return placed;
@@ -371,7 +383,7 @@ OwedSends::LoneOwed OwedSends::LoneOwedSince(int64_t since, int64_t now) {
 
 bool OwedSends::Identified(int device, int64_t sentAt, std::string& text, int64_t& heardAt) const {
     for (const Identification& i : identified_)
-        if (i.device == device && i.heardAt > sentAt) {
+        if (i.device == device && i.oldest <= sentAt && sentAt <= i.newest) {
             text = i.text;
             heardAt = i.heardAt;
             return true;

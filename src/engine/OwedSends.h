@@ -118,8 +118,8 @@ public:
     enum class LoneOwed { None, Before, Since };
     LoneOwed LoneOwedSince(int64_t since, int64_t now);
     // The last identification text of the device placed on an identification
-    // send, when it was heard after `sentAt` (their texts are all alike);
-    // false when none was.
+    // send, when the send that went out at `sentAt` may have given it (their
+    // texts are all alike); false when none was.
     bool Identified(int device, int64_t sentAt, std::string& text, int64_t& heardAt) const;
     // An identification send of the device went out at `sentAt` or later and is
     // still open within its window.
@@ -164,6 +164,7 @@ private:
     };
     struct Identification {
         int device = 0;
+        int64_t oldest = 0, newest = 0;   // the identification sends it may have answered
         std::string text;
         int64_t heardAt = 0;
     };

@@ -431,12 +431,12 @@ bool SerialClass::TryComplete() {
 bool SerialClass::OnTheLine(const OwedSends::Placed& placed, const OwedSends::Heard& heard) const {
     if (placed.what != OwedSends::Placed::What::Send || placed.device != device_) return false;
     if (placed.command == command_) return true;
-    // An identification text placed on an older identification send of the
-    // device answers this identification too: the device answered one, and
-    // their texts are all alike (what it proves of the device's older answers
-    // is the ledger's step).
+    // An identification text placed on an older identification send answers
+    // this identification too when its send was among those that may have
+    // given it: their texts are all alike.
     const bool identification = probing_ || current_->Type == TemplateType::Identification;
-    return identification && heard.identification && placed.identification;
+    return identification && heard.identification && placed.identification &&
+           std::any_of(sends_.begin(), sends_.end(), [&](int64_t at) { return at >= placed.sentAt && at <= placed.newestSentAt; });
 }
 
 void SerialClass::Complete(const std::string& answer, bool heard) {
