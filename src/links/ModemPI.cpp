@@ -129,7 +129,9 @@ Dialogue::Task<int16_t> StoppedInSetUp(Platform::SerialPort& port, std::string& 
     std::string text, echo = std::exchange(PendingEcho, {});
     ModemTimeMark = Platform::TickMs();
     int64_t lastInput = Platform::TickMs();
-    while (co_await IsWithinTimeout(false, StopDialAnswerMs)) {
+    while (true) {
+        const bool within = co_await IsWithinTimeout(false, StopDialAnswerMs);
+        if (!within) break;
         TakeInput(port, text, lastInput, echo);
         if (Platform::TickMs() - lastInput > 100) break;
     }
