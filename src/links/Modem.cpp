@@ -16,6 +16,7 @@
 #include "links/ModemLog.h"
 #include "links/ModemPI.h"
 #include "links/ModemSettings.h"
+#include "links/RemoteGateway.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "registry/DeviceRecord.h"
@@ -98,12 +99,29 @@ struct AwaitingRemoteUnit {
     AwaitingRemoteUnit& operator=(const AwaitingRemoteUnit&) = delete;
 };
 
+// Whether the call waits for the remote side's prompt before its devices
+// start: when the first device waiting for the line has no protocol confirmed
+// yet, and on a remote network also whenever its gateway asks for the
+// password (it asked on an earlier call, or its prompt came with the CONNECT):
+// such a gateway passes nothing on until it has the password, whatever
+// protocol the devices speak. A gateway that never asked is not waited for.
+bool AwaitsRemoteSide(int first) {
+    if (first == 0) return false;
+    const int16_t protocol = Devices[first].Commtype;
+    if (protocol >= 1 && protocol <= 4) return true;
+    return CelvoxLink == 0 && (RemoteGateway::Asks(DialNumber) || RemoteGateway::HoldsPrompt(CallFarEndWords));
+}
+
 // Waits for the remote unit after a CONNECT; false when the routine ends here.
 Dialogue::Task<bool> AwaitRemoteUnit(int first) {
     const AwaitingRemoteUnit awaiting;
+    const bool gateway = CelvoxLink == 0;
     CelvoxSessionActive = true;
+    // The wait reads the line itself: nothing of it is the engine's.
+    RemoteGateway::SetWatching(false);
     const std::string reply =
         co_await ModemPI::ReadCallProgress(Port(), static_cast<int32_t>(ModemSettings.DelayMs) + 30000);
+    RemoteGateway::SetWatching(true);
     if (reply == "RX_OVERFLOW") {
         ModemState = ModemStates::CallFailed;
         DialResult = DialResults::OtherAnswer;
@@ -123,6 +141,9 @@ Dialogue::Task<bool> AwaitRemoteUnit(int first) {
     }
     if (reply != "RDY") {
         CelvoxSessionActive = false;
+        // No prompt at all: the gateway at this number does not ask (any
+        // more); a prompt cut short or with a challenge leaves it as it was.
+        if (gateway && reply.find("RDY") == std::string::npos) RemoteGateway::Remember(DialNumber, false);
         // What the cellular unit said here is its log-in's: a whole ready
         // prompt is answered rather than waited for once it has gone by; the
         // start of one (or any other words) is where the log-in's wait for
@@ -132,14 +153,22 @@ Dialogue::Task<bool> AwaitRemoteUnit(int first) {
     }
     std::string password;
     int16_t answer = 0;
-    if (MasterPasswordText(password) && remoteUnitLogin)
-        answer = co_await remoteUnitLogin->AnswerChallenge(Port(), password);
+    const bool given = MasterPasswordText(password) && remoteUnitLogin;
+    if (given) answer = co_await remoteUnitLogin->AnswerChallenge(Port(), password);
+    if (gateway) {
+        RemoteGateway::Remember(DialNumber, true);
+        RemoteGateway::SetPrompt(!given        ? RemoteGateway::Prompt::NoPassword
+                                 : answer == 1 ? RemoteGateway::Prompt::Answered
+                                               : RemoteGateway::Prompt::NotAccepted);
+    }
     switch (answer) {
     case 1:
         ModemState = ModemStates::Connected;
-        // The device's protocol is tried again, Modbus first: its start begins the
-        // trial as for a protocol not yet known (identification template included).
-        Devices[first].Commtype = CommProtocol::Unknown;
+        // A protocol not confirmed is tried again, Modbus first: its start
+        // begins the trial as for a protocol not yet known (identification
+        // template included). The own protocol, confirmed, stays: the call
+        // waited only because the gateway asks.
+        if (Devices[first].Commtype != CommProtocol::Native) Devices[first].Commtype = CommProtocol::Unknown;
         CelvoxSessionActive = false;
         co_return true;
     case 2:
@@ -175,6 +204,8 @@ void SetRemoteUnitLogin(RemoteUnitLogin* login) { remoteUnitLogin = login; }
 void SetConnectAllFlags(std::function<void(bool running)> set) { connectAllFlags = std::move(set); }
 
 bool IsModemBusy() { return ModemDialing || ModemHangingUp || ModemConfiguring || ModemChecking; }
+
+bool AwaitingRemoteSide() { return awaitingRemoteUnit; }
 
 bool MustKeepConnection() {
     if (ModemSettings.DisconnectType == 2) return true;
@@ -406,12 +437,12 @@ Dialogue::Task<> InitiateModemConnection() {
             SetLabel(0, LanguageTexts(ModemBar::TxtConnected));
             SetLabel(1, "");
         });
+        RemoteGateway::CallConnected(DialNumber);
         int first = 0;
         for (int d = 1; d <= MaxDevices && first == 0; ++d)
             if (Devices[d].ModemConnectPending != 0) first = d;
-        const int16_t protocol = first != 0 ? Devices[first].Commtype : 0;
         bool start = true;
-        if (first != 0 && protocol >= 1 && protocol <= 4) {
+        if (AwaitsRemoteSide(first)) {
             try {
                 start = co_await AwaitRemoteUnit(first);
             } catch (const std::exception&) {
@@ -478,6 +509,14 @@ void TellNotAnsweredInCall(const std::vector<int>& devices, size_t batchSize) {
         Core::TellNotAnsweredAtConnectAll(devices, batchSize);
         return;
     }
+    if (const int gatewayText = RemoteGateway::SilenceText(); gatewayText != 0) {
+        // The gateway passed nothing on: asking the devices again through
+        // this call is of no use, whatever the hang-up choice. The next call
+        // gives the password (a gateway that asked is remembered so).
+        EndCallRequested = true;
+        Platform::MsgBox(LanguageTexts(gatewayText), Platform::MbExclamation, LanguageTexts(TxtConnectAllTitle));
+        return;
+    }
     std::string list;
     for (int n : devices) list += (list.empty() ? "" : ", ") + std::to_string(n);
     const bool one = devices.size() == 1;
@@ -494,6 +533,7 @@ Dialogue::Task<bool> TerminateModemConnection() {
     SetButtons(ModemState);
     CelvoxLoggedIn = false;
     CallFarEndWords.clear();
+    RemoteGateway::CallEnded();
     BarRefreshDue = ModemHangingUp = CallEndPending = true;
     Special::ShowModemStatus();
     bool ok = false;
@@ -541,6 +581,7 @@ int16_t CheckModemStatus() {
         ModemState = ModemStates::Connected;
         Modem::SetButtons(ModemState);
     } else {
+        RemoteGateway::CallEnded();
         if (before == ModemStates::Connected) {
             // The call ended without a hang-up: its time is recorded as after one.
             CallEndPending = true;

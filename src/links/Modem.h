@@ -99,6 +99,10 @@ bool IsStatusCheckDue();
 void ClearConnectPending();
 // True while a dial, hang-up, configuration or status check uses the modem.
 bool IsModemBusy();
+// True while a call that has come up waits for the remote side's prompt (the
+// cellular unit's, a remote network gateway's): the wait reads the line, so
+// the engine does not, not even to drop what it finds there.
+bool AwaitingRemoteSide();
 // True while a device waits for the line or answers, or with policy 2.
 bool MustKeepConnection();
 // Adds [Modem] Delay to the answer time-out of the device's 40 templates (held

@@ -29,8 +29,9 @@ extern bool ModemConfiguring;
 extern bool ModemChecking;
 
 // The modem's answer to the stop of a dial told a call not made ("NO
-// CARRIER"): it is in command mode without a call, and the hang-up that
-// follows sends "ATH" at once. Taken by that hang-up; a new dial clears it.
+// CARRIER"), or the dial was stopped before its dial command: it is in
+// command mode without a call, and the hang-up that follows sends "ATH" at
+// once. Taken by that hang-up; a new dial clears it.
 extern bool ModemOutOfCall;
 
 // The bar must be drawn again; the call time changed since the bar showed it.

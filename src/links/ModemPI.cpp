@@ -120,6 +120,27 @@ bool Cancelled() {
     return true;
 }
 
+// A dial stopped while the modem is still being set up: it has been sent
+// commands only, and is in command mode without a call, so the hang-up after
+// it needs no escape. What it still answers to the command before the stop is
+// read into the transcript until the line has been quiet 100 ms, so that the
+// hang-up's "ATH" is not taken as answered by it, nor its answer as that.
+Dialogue::Task<int16_t> StoppedInSetUp(Platform::SerialPort& port, std::string& transcript) {
+    std::string text, echo = std::exchange(PendingEcho, {});
+    ModemTimeMark = Platform::TickMs();
+    int64_t lastInput = Platform::TickMs();
+    while (true) {
+        const bool within = co_await IsWithinTimeout(false, StopDialAnswerMs);
+        if (!within) break;
+        TakeInput(port, text, lastInput, echo);
+        if (Platform::TickMs() - lastInput > 100) break;
+    }
+    if (!text.empty()) transcript += Finish(text) + CrLf;
+    ModemCancelRequested = false;
+    ModemOutOfCall = true;
+    co_return DialResults::Cancelled;
+}
+
 }  // namespace
 
 Dialogue::Task<bool> IsWithinTimeout(bool restart, int32_t ms) {
@@ -180,7 +201,9 @@ Dialogue::Task<std::string> ReadReply(Platform::SerialPort& port, int32_t ms, st
 Dialogue::Task<> EchoOff(Platform::SerialPort& port, std::string& transcript) {
     DiscardInput(port);
     SendCommand(port, "ATE0", transcript);
-    co_await Wait(2000);
+    // A dial stopped meanwhile goes on at the next look, not 2 s later.
+    co_await IsWithinTimeout(true, 2000);
+    for (bool within = true; within && !ModemCancelRequested;) within = co_await IsWithinTimeout(false, 2000);
 }
 
 Dialogue::Task<> FlowControlOff(Platform::SerialPort& port, std::string& transcript) {
@@ -222,22 +245,22 @@ Dialogue::Task<int16_t> Dial(std::string number, std::string initString, std::st
     RtsHeld held(port, rts);
 
     co_await EchoOff(port, transcript);
-    if (Cancelled()) co_return DialResults::Cancelled;
+    if (Cancelled()) co_return co_await StoppedInSetUp(port, transcript);
 
     DiscardInput(port);
     SendCommand(port, initString, transcript);
     const std::string initReply = co_await ReadReply(port, 10000, transcript);
-    if (Cancelled()) co_return DialResults::Cancelled;
+    if (Cancelled()) co_return co_await StoppedInSetUp(port, transcript);
     if (initReply.empty()) co_return DialResults::NoInitAnswer;
     // A factory reset in the init string turns the echo on again.
     co_await EchoOff(port, transcript);
-    if (Cancelled()) co_return DialResults::Cancelled;
+    if (Cancelled()) co_return co_await StoppedInSetUp(port, transcript);
 
     co_await FlowControlOff(port, transcript);
-    if (Cancelled()) co_return DialResults::Cancelled;
+    if (Cancelled()) co_return co_await StoppedInSetUp(port, transcript);
     if (ModemInfoOn != 0) {
         co_await QueryModemInfo(port, transcript);
-        if (Cancelled()) co_return DialResults::Cancelled;
+        if (Cancelled()) co_return co_await StoppedInSetUp(port, transcript);
     }
 
     if (dialString.empty()) co_return DialResults::BadDialString;

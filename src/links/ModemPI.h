@@ -49,7 +49,9 @@ constexpr int32_t StopDialAnswerMs = 2000;
 // Cancelled (ModemCancelRequested) while the modem dials and has answered
 // nothing yet, the dial is stopped with a CR to the modem, whose answer
 // ("NO CARRIER") is read within StopDialAnswerMs; an answer that tells a call
-// not made sets ModemOutOfCall.
+// not made sets ModemOutOfCall. Cancelled before the dial command (while the
+// modem is set up), the modem has no call: what it still answers is read
+// until the line has been quiet 100 ms, and ModemOutOfCall is set too.
 Dialogue::Task<int16_t> Dial(std::string number, std::string initString, std::string dialString,
                              std::string& transcript, Platform::SerialPort& port, bool rts);
 // Sends each blank-separated command of the string; true when every one was

@@ -5,10 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <QPushButton>
+
 #include <string>
 #include <vector>
 
 #include "FreshSite.h"
+#include "engine/WaitForm.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetworkTable.h"
 #include "sim/Instrument.h"
@@ -60,6 +63,40 @@ TEST(ConnectAllMessages, TheNoAnswerNoticeNamesTheSilentDevicesAndWhenNoneAnswer
                   c.pointsAtTheLine)
             << told;
     }
+}
+
+// Cancel All in the wait window while device 3's identification is awaited:
+// device 2, identified before, keeps its window; device 1, found silent before
+// the cancel, stays connected, is named in the notice, is asked again and gets
+// its window once it answers; device 3, waited for, is disconnected; device 4,
+// not yet reached, is not started and never asked.
+TEST(ConnectAllMessages, CancelAllLeavesTheDevicesFoundSilentAskedAgainAndStartsNoMore) {
+    FreshSite site({{"ph", 1}, {"ph", 2}, {"ph", 3}, {"ph", 4}});
+    site.Instrument(1).fault = {kvsim::Fault::Silent, -1};
+    site.Instrument(3).fault = {kvsim::Fault::Silent, -1};
+    bool cancelled = false;
+    site.wire.onTick = [&cancelled] {
+        if (cancelled || !WaitForm::Current() || Devices[3].IdentState != 0) return;
+        cancelled = true;
+        WaitForm::Current()->CancelAllButton()->click();
+    };
+    ASSERT_TRUE(site.ConnectAll());
+    site.wire.onTick = nullptr;
+    ASSERT_TRUE(cancelled);
+    EXPECT_NE(Devices[2].DeviceWindowOpen, 0);
+    EXPECT_NE(Devices[1].Connected, 0) << "kept, to be asked again";
+    EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
+    EXPECT_EQ(Devices[3].Connected, 0);
+    EXPECT_EQ(Devices[3].DeviceWindowOpen, 0);
+    EXPECT_EQ(Devices[4].Connected, 0);
+    ASSERT_EQ(site.wire.boxes.shown.size(), 1u);
+    EXPECT_EQ(site.wire.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(7665), {std::string("1")}));
+
+    site.Instrument(1).fault = {};
+    EXPECT_TRUE(site.wire.RunUntil([] { return Devices[1].DeviceWindowOpen != 0; }, 60));
+    EXPECT_EQ(site.Requests(4), 0u) << "device 4 asked";
+    EXPECT_EQ(Devices[3].Connected, 0);
+    EXPECT_EQ(Devices[4].Connected, 0);
 }
 
 // Connect All of a device whose workbook of the day already holds its log: no

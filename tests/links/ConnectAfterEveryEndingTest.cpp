@@ -8,9 +8,11 @@
 // Disconnect All while the unit still answers the log-in) shows no message; a
 // failure shows its own, once. Disconnect All through the modem hangs the call
 // up, and a Connect All given at a moment of that hang-up waits for it and
-// dials anew. Through a modem that takes 20 s to connect, Disconnect All
-// during the dial gives the dial up (the modem told to stop dialling, then
-// hung up), and as the call comes up or while the unit's ready prompt is
+// dials anew. Disconnect All while the modem is still being set up for the
+// dial (after its init string) hangs it up with "ATH" alone, at once: it has
+// no call to escape from. Through a modem that takes 20 s to connect,
+// Disconnect All during the dial gives the dial up (the modem told to stop
+// dialling, then hung up), and as the call comes up or while the unit's ready prompt is
 // awaited it hangs the call up: no password or target goes to the unit. A
 // Connect All or Device > Connect given at a moment after the Yes that stopped
 // such a dial (at once, or 0.5 to 10 s later; behind the modem the unit or a
@@ -76,6 +78,7 @@ enum class Ending {
     StoppedAtPassword,  // Disconnect All while the unit weighed the password
     StoppedAtTarget,    // Disconnect All while the unit opened the network
     StoppedBeforeTheDial,   // Disconnect All at once after Connect All, the dial asked for and not yet made
+    StoppedDuringTheModemSetUp,  // Disconnect All a moment after the init string went to the modem, before the dial command
     StoppedDuringTheDial,   // Disconnect All a moment after the dial command went out
     StoppedAtTheConnect,    // Disconnect All as the modem's call comes up
     StoppedAtThePrompt,     // Disconnect All a moment after the CONNECT, the unit's prompt still to come
@@ -95,8 +98,9 @@ struct EndingCase {
     Command first;          // the command given first after the ending
     std::vector<int> told;  // the messages the ending shows (language texts), in order
     int64_t afterYesMs = 0; // ConnectAllAfterYes: the moment, on the program's clock
-                            // (StoppedDuringTheDial, StoppedAtThePrompt: of the stop
-                            // after the dial command, after the CONNECT)
+                            // (StoppedDuringTheModemSetUp, StoppedDuringTheDial,
+                            // StoppedAtThePrompt: of the stop after the init string,
+                            // the dial command, the CONNECT)
     bool workOnlineFirst = false;  // Work Online turned on at that moment, before Connect All
     // Through the modem, the hang-up choice: "Never, while one or more devices
     // have lost their connection" (2), or Set Default's "When all devices have
@@ -249,8 +253,15 @@ protected:
         modem.defaultDial.delayMs = 20000;
         unit.promptDelayMs = 20000;
         ASSERT_TRUE(Give(Command::ConnectAll));
+        const size_t commandsAtConnectAll = modem.commands.size();
         switch (c.ending) {
         case Ending::StoppedBeforeTheDial:
+            break;
+        case Ending::StoppedDuringTheModemSetUp:
+            ASSERT_TRUE(RunUntil([&modem, commandsAtConnectAll] {
+                return std::find(modem.commands.begin() + static_cast<std::ptrdiff_t>(commandsAtConnectAll),
+                                 modem.commands.end(), ModemSettings.InitString) != modem.commands.end();
+            }));
             break;
         case Ending::StoppedDuringTheDial:
             ASSERT_TRUE(RunUntil([&modem, dials] { return modem.dialled.size() > dials; }));
@@ -265,7 +276,25 @@ protected:
         const int64_t from = Platform::TickMs();
         ASSERT_TRUE(RunUntil([from, &c] { return Platform::TickMs() - from >= c.afterYesMs; }));
         const size_t commandsBefore = modem.commands.size();
-        DisconnectAll();
+        const size_t sentBefore = modem.received.size();
+        if (c.ending == Ending::StoppedDuringTheModemSetUp) {
+            // The modem, set up but never told to dial, is out of any call:
+            // "ATH" at once, no escape and its guard times.
+            site->line.boxes.Answer(Platform::IdYes);
+            ASSERT_TRUE(Item("smnuDiscAll"));
+            const int64_t yes = Platform::TickMs();
+            int64_t idle = 0;
+            ASSERT_TRUE(RunUntil([this, yes, &idle] {
+                if (idle == 0 && ModemState == ModemStates::Idle && !Modem::IsModemBusy() && !Modem::TickRunning())
+                    idle = Platform::TickMs() - yes;
+                return idle != 0 && site->WindowsOpen() == 0 && Settled();
+            }));
+            ::testing::Test::RecordProperty("YesToModemIdleMs", std::to_string(idle));
+            EXPECT_LT(idle, 1000) << "the escape's guard times waited out";
+            EXPECT_EQ(modem.received.find("+++", sentBefore), std::string::npos) << "an escape to a modem out of any call";
+        } else {
+            DisconnectAll();
+        }
         if (HasFatalFailure()) return;
         // On past the moment the call would have come up, and the prompt.
         const int64_t settled = Platform::TickMs();
@@ -275,13 +304,16 @@ protected:
         EXPECT_EQ(unit.targets, targets) << "a target selection after the stop";
         EXPECT_EQ(site->WindowsOpen(), 0);
         for (int d = 1; d <= kDevices; ++d) EXPECT_EQ(Devices[d].Connected, 0) << "device " << d;
-        if (c.ending == Ending::StoppedBeforeTheDial) {
+        const std::vector<std::string> after(modem.commands.begin() + static_cast<std::ptrdiff_t>(commandsBefore),
+                                             modem.commands.end());
+        if (c.ending == Ending::StoppedBeforeTheDial || c.ending == Ending::StoppedDuringTheModemSetUp) {
             EXPECT_EQ(modem.dialled.size(), dials) << "dialled";
+            EXPECT_EQ(std::find(after.begin(), after.end(), "ATH") != after.end(),
+                      c.ending == Ending::StoppedDuringTheModemSetUp)
+                << "a hang-up after the stop of a modem being set up, and none of one never asked to dial";
             return;
         }
         EXPECT_EQ(modem.dialled.size(), dials + 1) << "dialled again";
-        const std::vector<std::string> after(modem.commands.begin() + static_cast<std::ptrdiff_t>(commandsBefore),
-                                             modem.commands.end());
         EXPECT_NE(std::find(after.begin(), after.end(), "ATH"), after.end()) << "no hang-up after the stop";
         if (c.ending == Ending::StoppedDuringTheDial) {
             EXPECT_EQ(modem.abortedDials, 1) << "the dial not stopped";
@@ -445,6 +477,7 @@ protected:
             return;
         }
         case Ending::StoppedBeforeTheDial:
+        case Ending::StoppedDuringTheModemSetUp:
         case Ending::StoppedDuringTheDial:
         case Ending::StoppedAtTheConnect:
         case Ending::StoppedAtThePrompt:
@@ -550,6 +583,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"ModemStoppedAtTarget", Way::Modem, Ending::StoppedAtTarget, Command::ConnectAll, {}},
                       EndingCase{"ModemStoppedBeforeTheDial", Way::Modem, Ending::StoppedBeforeTheDial,
                                  Command::ConnectOne, {}},
+                      EndingCase{"ModemStoppedDuringTheModemSetUpAtTheInitString", Way::Modem,
+                                 Ending::StoppedDuringTheModemSetUp, Command::DoubleClick, {}},
+                      EndingCase{"ModemStoppedDuringTheModemSetUp1sAfterTheInitStringSetDefaultHangUp", Way::Modem,
+                                 Ending::StoppedDuringTheModemSetUp, Command::ConnectAll, {}, 1000, false, 1},
                       EndingCase{"ModemStoppedDuringTheDial6600msAfterTheDialCommand", Way::Modem,
                                  Ending::StoppedDuringTheDial, Command::ConnectAll, {}, 6600},
                       EndingCase{"ModemStoppedDuringTheDial18sAfterTheDialCommandSetDefaultHangUp", Way::Modem,

@@ -1,10 +1,15 @@
 #include "FreshLinkSite.h"
 
+#include <QAction>
+#include <QApplication>
+
 #include "FreshSite.h"
 #include "app/AppWiring.h"
 #include "app/CommandLine.h"
 #include "app/GuardedTimer.h"
 #include "app/MDIDevFrame.h"
+#include "app/NetForm.h"
+#include "app/ProgramPassword.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "links/ModemSettings.h"
@@ -33,7 +38,7 @@ std::string SiteFile(const FreshLinkSiteOptions& o) {
     replace("PasswordOn=0\nPassword=\nGPRS=0",
             std::string("PasswordOn=1\nPassword=secret\nGPRS=") + (o.way == Way::Gprs ? "1" : "0"));
     replace("Phone=\n", "Phone=0123456\n");
-    replace("MasterDevice=\n", "MasterDevice=1\n");
+    if (o.masterDevice) replace("MasterDevice=\n", "MasterDevice=1\n");
     replace("Address=\n", "Address=" + o.gprsHost + "\n");
     replace("Device1=1,0", "Device1=1,1234");
     return file;
@@ -42,7 +47,7 @@ std::string SiteFile(const FreshLinkSiteOptions& o) {
 }  // namespace
 
 FreshLinkSite::FreshLinkSite(const FreshLinkSiteOptions& o) : way(o.way) {
-    for (int a = 1; a <= o.devices; ++a) instruments.push_back(&Bus().Add(kvsim::MakeInstrument("ph", a)));
+    for (int a = 1; a <= o.devices; ++a) instruments.push_back(&Bus().Add(kvsim::MakeInstrument(o.family, a)));
     Global::SetLogTemplateName();
     AppWiring::ConnectSubsystems();
     line.folder.WriteFile("site.ini", SiteFile(o));
@@ -77,6 +82,24 @@ FreshLinkSite::FreshLinkSite(const FreshLinkSiteOptions& o) : way(o.way) {
 }
 
 FreshLinkSite::~FreshLinkSite() { program.reset(); }
+
+bool FreshLinkSite::Restart() {
+    line.boxes.Answer(Platform::IdYes);
+    if (QAction* exit = frame->MenuItem("smnuExit")) exit->trigger();
+    if (!frame->Closed()) return false;
+    program->frame.reset();
+    frame = nullptr;
+    QApplication::processEvents();
+    const std::string database = line.folder.File("Network.mdb");
+    if (!ProgramPassword::Load(database)) ProgramPassword::Store(database, "secret", true);
+    program->frame = std::make_unique<MDIDevFrame>();
+    frame = program->frame.get();
+    if (!frame->MDIForm_Load()) return false;
+    frame->resize(1200, 800);
+    frame->show();
+    program->net = NetForm::Instance();
+    return program->net != nullptr;
+}
 
 int FreshLinkSite::WindowsOpen() const {
     int open = 0;

@@ -34,6 +34,11 @@ struct FreshLinkSiteOptions {
     bool plainNetwork = false;
     // Over GPRS: the unit's address as the location stores it.
     std::string gprsHost = "127.0.0.1";
+    // The location names device 1 its master device; false: none.
+    bool masterDevice = true;
+    // The simulator family of the instruments ("ph": basic pH controllers in
+    // the own protocol; "qma": analyzers in Modbus).
+    std::string family = "ph";
     // Through the modem or over GPRS: the modem's init and dial strings and
     // the hang-up choice as the advanced settings' Set Default gives them;
     // false: as the program reads them from a fresh program folder (empty,
@@ -53,6 +58,13 @@ public:
     kvsim::Instrument& Instrument(int slot) { return *instruments.at(static_cast<size_t>(slot - 1)); }
     // The number of device windows open.
     int WindowsOpen() const;
+    // The program ended (File > Exit, answered Yes should it ask) and started
+    // again on the same program folder, as at any start: the program's state
+    // reset, its settings, locations and devices read from the folder (the
+    // program password remembered), the site selected as the window shows.
+    // The far end stays as it was. Not while the program runs on real timers.
+    // False when the program did not end or the main window did not load.
+    bool Restart();
 
     // From here the program runs as users run it: the main window's own timers
     // on the wall clock, the program's own event pump, the far end of the line

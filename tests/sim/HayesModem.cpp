@@ -101,6 +101,7 @@ void HayesModem::Connect(const DialScript& script) {
     carrier_ = true;
     dataMode_ = true;
     lastDataIn_ = Simulator::NowMs();
+    connectTimes.push_back(lastDataIn_);
     plusCount_ = 0;
     plusRun_ = 0;
     if (!script.farEndText.empty()) Schedule(200, script.farEndText);

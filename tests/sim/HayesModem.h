@@ -121,6 +121,7 @@ public:
     // Command-mode lines without "AT" (data sent to a modem that has no call,
     // or that has left the call for command mode), ignored.
     std::vector<std::string> strayLines;
+    std::vector<double> connectTimes;   // when each call came up (CONNECT), on the program's clock
     int hangUps = 0;                    // ATH that dropped or confirmed the line
     int abortedDials = 0;               // dials stopped by a character from the program
 

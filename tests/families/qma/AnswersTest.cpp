@@ -100,6 +100,10 @@ TEST_F(AnswersTest, FourByteValuesAreBinaryNumbers) {
     EXPECT_TRUE(Valid(150, v, Dev, true));
     EXPECT_EQ(v, "4660");
     EXPECT_EQ(E(150).Value.ToText(), "4660");
+    // The password 4321 as the password frame writes it (10E1h) reads back as 4321.
+    v = "000010E1";
+    EXPECT_TRUE(Valid(150, v, Dev, true));
+    EXPECT_EQ(v, "4321");
     EXPECT_FALSE(Check(150, "1234")) << "four bytes are eight hex digits";
 }
 
