@@ -76,6 +76,11 @@ int64_t OwedSends::WindowEnd(const Record& r) const {
     return WindowEnd(r.sent.device, r.at, r.sent.timeoutMs, r.sent.keepMs);
 }
 
+int64_t OwedSends::TextWindowEnd(const Record& r) const {
+    // A device that has shown nothing may answer anything up to the cap late.
+    return LatenessOf(r.sent.device).shown ? WindowEnd(r) : r.at + CapMs;
+}
+
 void OwedSends::Looked(int64_t at) {
     if (at == lookedAt_) return;
     lookedBefore_ = lookedAt_;
@@ -106,7 +111,7 @@ void OwedSends::Send(const Sent& sent, int64_t at) {
     sends_.push_back(r);
 }
 
-void OwedSends::Answer(size_t index, size_t lost) {
+void OwedSends::Answer(size_t index, size_t lost, bool identificationsOnly) {
     Record& taken = sends_[index];
     taken.textOpen = false;
     taken.loneOpen = false;
@@ -115,6 +120,7 @@ void OwedSends::Answer(size_t index, size_t lost) {
     for (size_t i = 0; i < lost; ++i) {
         Record& r = sends_[i];
         if (r.sent.device != taken.sent.device) continue;
+        if (identificationsOnly && !r.sent.probe && r.sent.type != TemplateType::Identification) continue;
         r.textOpen = false;
         if (!OutOfOrder(r.sent)) r.loneOpen = false;
     }
@@ -164,18 +170,26 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     };
     // Its candidates: the sends whose window holds it (a lone answer, which
     // tells nothing of how late its device is, any time up to its window's
-    // end); when none does, those it came too soon for (the device answers
-    // sooner than it showed), else those it came too late for (later).
+    // end). A text no window holds shows the device answers otherwise than
+    // it showed: what it showed is forgotten, and every send of it up to the
+    // cap is a candidate.
     const auto begun = [&](const Record& r) { return lone || WindowStart(r) <= heardAt; };
-    const auto within = [&](const Record& r) { return begun(r) && WindowEnd(r) >= earliest; };
+    const auto within = [&](const Record& r) { return begun(r) && (lone ? WindowEnd(r) : TextWindowEnd(r)) >= earliest; };
     std::vector<size_t> candidates;
     for (size_t i = 0; i < sends_.size(); ++i)
         if (gives(sends_[i]) && within(sends_[i])) candidates.push_back(i);
-    const bool outside = candidates.empty();
-    for (const bool sooner : {true, false}) {
-        if (!candidates.empty() || lone) break;
+    const bool outside = candidates.empty() && !lone;
+    if (outside) {
+        // Until a text comes where what the device shows again says it
+        // would, an identification text proves nothing of its data requests
+        // (which of its identifications gave it, the device's lateness no
+        // longer tells).
+        std::erase_if(known_, [&](const Known& k) { return k.device == heard.device; });
+        if (std::find(doubted_.begin(), doubted_.end(), heard.device) == doubted_.end()) doubted_.push_back(heard.device);
         for (size_t i = 0; i < sends_.size(); ++i)
-            if (gives(sends_[i]) && begun(sends_[i]) != sooner) candidates.push_back(i);
+            if (gives(sends_[i])) candidates.push_back(i);
+    } else if (!lone && LatenessOf(heard.device).shown) {
+        std::erase(doubted_, heard.device);
     }
     // The sends that can have given a text, were the device later than it
     // showed (up to the cap): it is kept as one of theirs, and the device's
@@ -192,9 +206,8 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     const Record& newest = sends_[candidates.back()];
     bool one = true;
     for (size_t i : candidates) one = one && sends_[i].sent.command == oldest.sent.command;
-    // Identification texts are all alike: one of any identification's whose
-    // window holds it (outside every window, which one it is tells nothing).
-    const bool identification = !lone && !outside && heard.identification &&
+    // Identification texts are all alike: one of any identification's.
+    const bool identification = !lone && heard.identification &&
                                 std::all_of(candidates.begin(), candidates.end(), [&](size_t i) {
                                     return sends_[i].sent.probe || sends_[i].sent.type == TemplateType::Identification;
                                 });
@@ -228,7 +241,8 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
         std::erase_if(identified_, [&](const Identification& i) { return i.device == heard.device; });
         identified_.push_back({heard.device, oldest.at, newest.at, heard.answer, heardAt});
     }
-    Answer(candidates.front(), lost);
+    const bool doubted = std::find(doubted_.begin(), doubted_.end(), heard.device) != doubted_.end();
+    Answer(candidates.front(), lost, identification && doubted);
     return placed;
 }
 
@@ -260,7 +274,7 @@ OwedSends::Placed OwedSends::PlaceLone(const Heard& heard, int64_t heardAt) {
     // A verdict is its command's answer; any other send's lone answer may be a
     // stray's, and its own text may still come: it is weighed with the other
     // lone characters when its request ends.
-    if (LineProtocol::AsksForVerdict(oldest.sent.type)) Answer(candidates.front(), 0);
+    if (LineProtocol::AsksForVerdict(oldest.sent.type)) Answer(candidates.front(), 0, false);
     return placed;
 }
 
@@ -419,6 +433,7 @@ void OwedSends::Forget(int device) {
             r.forgotten = true;
         }
     std::erase_if(known_, [&](const Known& k) { return k.device == device; });
+    std::erase(doubted_, device);
     std::erase_if(identified_, [&](const Identification& i) { return i.device == device; });
 }
 
@@ -426,6 +441,7 @@ void OwedSends::Clear() {
     sends_.clear();
     heard_.clear();
     known_.clear();
+    doubted_.clear();
     identified_.clear();
     lookedAt_ = lookedBefore_ = 0;
 }

@@ -173,7 +173,9 @@ private:
     static bool GivesText(const Sent& s, bool identification, bool ownModel);
     static bool GivesLone(const Sent& s, char c);
     int64_t WindowStart(const Record& r) const;
+    // When a lone answer of the send may come at the latest, and a text.
     int64_t WindowEnd(const Record& r) const;
+    int64_t TextWindowEnd(const Record& r) const;
     // What is read at `heardAt` may have come as early as this.
     int64_t EarliestOf(int64_t heardAt) const;
     void Expire(int64_t now);
@@ -185,8 +187,8 @@ private:
     bool CanHaveGiven(const Record& r, const Item& item) const;
     // The answer is placed on the record at `index`: the device's sends before
     // `lost` are in or lost (an answer without its device's address shows
-    // nothing of them: 0).
-    void Answer(size_t index, size_t lost);
+    // nothing of them: 0), its identifications alone where so.
+    void Answer(size_t index, size_t lost, bool identificationsOnly);
     // The most of the answers distinct sends (not of `exclude`) can have given,
     // each one.
     size_t Match(const std::vector<const Item*>& items, uint64_t exclude) const;
@@ -195,6 +197,8 @@ private:
     std::deque<Record> sends_;   // by the time they went out, for the cap
     std::deque<Item> heard_;     // by the time they were heard, for the cap
     std::vector<Known> known_;
+    // The devices whose last text came outside every window, none since inside.
+    std::vector<int> doubted_;
     std::vector<Identification> identified_;
     uint64_t lastId_ = 0;
     int64_t lookedAt_ = 0, lookedBefore_ = 0;
