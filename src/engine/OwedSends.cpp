@@ -111,16 +111,16 @@ void OwedSends::Send(const Sent& sent, int64_t at) {
     sends_.push_back(r);
 }
 
-void OwedSends::Answer(size_t index, size_t lost, bool identificationsOnly) {
+void OwedSends::Answer(size_t index, size_t lost, bool certain) {
     Record& taken = sends_[index];
     taken.textOpen = false;
     taken.loneOpen = false;
+    taken.certain = certain;
     // The device answers in order: its sends older than `lost` are in or
     // lost, but for a verdict, which may still come.
     for (size_t i = 0; i < lost; ++i) {
         Record& r = sends_[i];
         if (r.sent.device != taken.sent.device) continue;
-        if (identificationsOnly && !r.sent.probe && r.sent.type != TemplateType::Identification) continue;
         r.textOpen = false;
         if (!OutOfOrder(r.sent)) r.loneOpen = false;
     }
@@ -142,6 +142,7 @@ OwedSends::Placed OwedSends::Place(const Heard& heard, int64_t now) {
 
 bool OwedSends::CanHaveGiven(const Record& r, const Item& item) const {
     if (item.takenBy != 0) return r.id == item.takenBy;
+    if (!item.placedOn.empty()) return std::find(item.placedOn.begin(), item.placedOn.end(), r.id) != item.placedOn.end();
     const Heard& h = item.heard;
     if (r.forgotten || r.id > item.lastSend || r.at + CapMs < item.earliest) return false;
     const bool lone = IsLone(h.answer);
@@ -162,50 +163,50 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     const int64_t earliest = EarliestOf(heardAt);
     // (What waited in the input when a send went out was read and placed
     // before it: anything read since came after it, in its millisecond too.)
-    const auto gives = [&](const Record& r) {
-        if (r.sent.device != heard.device || r.at > heardAt) return false;
-        if (damaged) return (r.textOpen || r.loneOpen) && !r.sent.probe && r.sent.type != TemplateType::Identification;
-        return lone ? r.loneOpen && GivesLone(r.sent, heard.answer[0])
-                    : r.textOpen && GivesText(r.sent, heard.identification, heard.ownModel);
+    const auto kind = [&](const Record& r) {
+        if (r.sent.device != heard.device || r.at > heardAt || r.forgotten) return false;
+        if (damaged) return !r.sent.probe && r.sent.type != TemplateType::Identification;
+        return lone ? GivesLone(r.sent, heard.answer[0]) : GivesText(r.sent, heard.identification, heard.ownModel);
     };
-    // Its candidates: the sends whose window holds it (a lone answer, which
-    // tells nothing of how late its device is, any time up to its window's
-    // end). A text no window holds shows the device answers otherwise than
-    // it showed: what it showed is forgotten, and every send of it up to the
-    // cap is a candidate.
+    const auto open = [&](const Record& r) { return lone ? r.loneOpen : damaged ? r.textOpen || r.loneOpen : r.textOpen; };
+    // Its candidates: the open sends whose window holds it (a lone answer,
+    // which tells nothing of how late its device is, any time up to its
+    // window's end). A text no window holds shows the device answers
+    // otherwise than it showed: what it showed is forgotten, and every open
+    // send of it up to the cap is a candidate.
     const auto begun = [&](const Record& r) { return lone || WindowStart(r) <= heardAt; };
     const auto within = [&](const Record& r) { return begun(r) && (lone ? WindowEnd(r) : TextWindowEnd(r)) >= earliest; };
     std::vector<size_t> candidates;
     for (size_t i = 0; i < sends_.size(); ++i)
-        if (gives(sends_[i]) && within(sends_[i])) candidates.push_back(i);
+        if (kind(sends_[i]) && open(sends_[i]) && within(sends_[i])) candidates.push_back(i);
     const bool outside = candidates.empty() && !lone;
+    bool doubted = std::find(doubted_.begin(), doubted_.end(), heard.device) != doubted_.end();
     if (outside) {
-        // Until a text comes where what the device shows again says it
-        // would, an identification text proves nothing of its data requests
-        // (which of its identifications gave it, the device's lateness no
-        // longer tells).
+        // Until a data text of the device is placed again, an identification
+        // text shows nothing of its lateness (which of its identifications
+        // gave it, its lateness no longer tells), and what its windows
+        // placed so far is no longer certain.
         std::erase_if(known_, [&](const Known& k) { return k.device == heard.device; });
-        if (std::find(doubted_.begin(), doubted_.end(), heard.device) == doubted_.end()) doubted_.push_back(heard.device);
+        if (!doubted) doubted_.push_back(heard.device);
+        doubted = true;
+        for (Record& r : sends_)
+            if (r.sent.device == heard.device) r.certain = false;
         for (size_t i = 0; i < sends_.size(); ++i)
-            if (gives(sends_[i])) candidates.push_back(i);
-    } else if (!lone && LatenessOf(heard.device).shown) {
-        std::erase(doubted_, heard.device);
+            if (kind(sends_[i]) && open(sends_[i])) candidates.push_back(i);
     }
-    // The sends that can have given a text, were the device later than it
-    // showed (up to the cap): it is kept as one of theirs, and the device's
-    // sends older than all of them are in or lost, and no others.
-    std::vector<size_t> possible = candidates;
-    if (!lone)
-        for (size_t i = 0; i < sends_.size(); ++i)
-            if (gives(sends_[i]) && begun(sends_[i]) && std::find(possible.begin(), possible.end(), i) == possible.end())
-                possible.push_back(i);
-    std::sort(possible.begin(), possible.end());
     if (candidates.empty()) return {};
-    const size_t lost = possible.front();
+    // Whichever send of a command gave its answer, the oldest open one is
+    // taken for it: the later ones' answers may still come.
+    const uint64_t command = sends_[candidates.front()].sent.command;
+    const bool one = std::all_of(candidates.begin(), candidates.end(), [&](size_t i) { return sends_[i].sent.command == command; });
+    if (one)
+        for (size_t i = 0; i < candidates.front(); ++i)
+            if (sends_[i].sent.command == command && kind(sends_[i]) && open(sends_[i])) {
+                candidates.insert(candidates.begin(), i);
+                break;
+            }
     const Record& oldest = sends_[candidates.front()];
     const Record& newest = sends_[candidates.back()];
-    bool one = true;
-    for (size_t i : candidates) one = one && sends_[i].sent.command == oldest.sent.command;
     // Identification texts are all alike: one of any identification's.
     const bool identification = !lone && heard.identification &&
                                 std::all_of(candidates.begin(), candidates.end(), [&](size_t i) {
@@ -217,6 +218,8 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
         ambiguous.device = heard.device;
         return ambiguous;
     }
+    // Placed, it is one of theirs.
+    for (size_t i : candidates) heard_.back().placedOn.push_back(sends_[i].id);
     Placed placed;
     placed.what = Placed::What::Send;
     placed.device = heard.device;
@@ -226,12 +229,15 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     placed.identification = identification;
     // What it shows of the device's lateness, when it is one command's: after
     // the newest of the command's sends out before it at least, after the
-    // oldest at most (whichever of them gave it). An identification text of
-    // one of several identifications shows nothing.
-    if (one) {
+    // oldest at most (whichever of them gave it). In doubt, a data text alone
+    // shows it.
+    const bool data = !lone && !heard.identification;
+    if (data) std::erase(doubted_, heard.device);
+    const bool certain = one && !outside && !doubted;
+    if (one && (!doubted || data)) {
         int64_t first = oldest.at, last = newest.at;
         for (const Record& r : sends_)
-            if (r.sent.command == oldest.sent.command && r.id <= lastId_ && r.at <= heardAt) {
+            if (r.sent.command == command && r.at <= heardAt) {
                 first = std::min(first, r.at);
                 last = std::max(last, r.at);
             }
@@ -241,8 +247,17 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
         std::erase_if(identified_, [&](const Identification& i) { return i.device == heard.device; });
         identified_.push_back({heard.device, oldest.at, newest.at, heard.answer, heardAt});
     }
-    const bool doubted = std::find(doubted_.begin(), doubted_.end(), heard.device) != doubted_.end();
-    Answer(candidates.front(), lost, identification && doubted);
+    // The device answers in order: its sends older than every one that may
+    // have given the answer (an open one, or one another answer was taken
+    // for without certainty; later than the device showed too, up to the
+    // cap) are in or lost.
+    size_t lost = candidates.front();
+    for (size_t i = 0; i < lost; ++i)
+        if (kind(sends_[i]) && begun(sends_[i]) && (open(sends_[i]) || !sends_[i].certain)) {
+            lost = i;
+            break;
+        }
+    Answer(candidates.front(), lost, certain);
     return placed;
 }
 
@@ -266,15 +281,23 @@ OwedSends::Placed OwedSends::PlaceLone(const Heard& heard, int64_t heardAt) {
         placed.what = Placed::What::Ambiguous;
         return placed;
     }
+    // Whichever send of its command gave it, the oldest still open is taken
+    // for it: the later ones' answers may still come.
+    for (size_t i = 0; i < candidates.front(); ++i)
+        if (sends_[i].sent.command == oldest.sent.command && sends_[i].loneOpen) {
+            candidates.insert(candidates.begin(), i);
+            break;
+        }
+    const Record& taken = sends_[candidates.front()];
     placed.what = Placed::What::Send;
-    placed.device = oldest.sent.device;
-    placed.command = oldest.sent.command;
-    placed.sentAt = oldest.at;
-    placed.newestSentAt = oldest.at;
+    placed.device = taken.sent.device;
+    placed.command = taken.sent.command;
+    placed.sentAt = taken.at;
+    placed.newestSentAt = taken.at;
     // A verdict is its command's answer; any other send's lone answer may be a
     // stray's, and its own text may still come: it is weighed with the other
     // lone characters when its request ends.
-    if (LineProtocol::AsksForVerdict(oldest.sent.type)) Answer(candidates.front(), 0, false);
+    if (LineProtocol::AsksForVerdict(taken.sent.type)) Answer(candidates.front(), 0, true);
     return placed;
 }
 

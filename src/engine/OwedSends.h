@@ -42,8 +42,9 @@
 
 class OwedSends {
 public:
-    // The longest an instrument may answer after a send.
-    static constexpr int64_t CapMs = 60000;
+    // The longest an instrument may answer after a send: a minute, and the
+    // wobble of its answers (later, its answer is none the line can place).
+    static constexpr int64_t CapMs = 60000 + 2 * 500;
     // How far one answer's lateness may stray from another's of the same device.
     static constexpr int64_t WobbleMs = 500;
 
@@ -150,6 +151,7 @@ private:
         bool textOpen = true;    // may still give a text
         bool loneOpen = true;    // may still give a lone answer
         bool forgotten = false;  // its link started again: it gave nothing heard
+        bool certain = false;    // answered where nothing else could have been
     };
     // An answer heard (within the cap).
     struct Item {
@@ -157,6 +159,7 @@ private:
         int64_t earliest = 0;    // it may have come as early as this
         uint64_t lastSend = 0;   // the last send out when it was read
         uint64_t takenBy = 0;    // the send a request's verdict took it for (0: none)
+        std::vector<uint64_t> placedOn;   // a text placed on a command: the sends of it that may have given it
     };
     struct Known {
         int device = 0;
@@ -185,10 +188,11 @@ private:
     // of the model: a text up to the cap, a lone answer within its window,
     // whatever it gave otherwise (one answer each is the matching's).
     bool CanHaveGiven(const Record& r, const Item& item) const;
-    // The answer is placed on the record at `index`: the device's sends before
-    // `lost` are in or lost (an answer without its device's address shows
-    // nothing of them: 0), its identifications alone where so.
-    void Answer(size_t index, size_t lost, bool identificationsOnly);
+    // The answer is placed on the record at `index` (`certain`: its window
+    // held it, its device's lateness known): the device's sends before `lost`
+    // are in or lost (an answer without its device's address shows nothing
+    // of them: 0).
+    void Answer(size_t index, size_t lost, bool certain);
     // The most of the answers distinct sends (not of `exclude`) can have given,
     // each one.
     size_t Match(const std::vector<const Item*>& items, uint64_t exclude) const;

@@ -1,6 +1,6 @@
 // The line's ledger alone, driven by generated lines whose every answer's
 // true sender is known. Two to four own-protocol instruments share a bus; each
-// answers every send as late as it is (20 ms to 45 s, the same for all its
+// answers every send as late as it is (20 ms to 60 s, the same for all its
 // sends) with a wobble of its own (up to 0.5 s either way), in order, with a
 // text, a lone refusal or nothing; one may be switched off for a while and on
 // again as late as it was; stray lone characters that no send gave come now
@@ -90,14 +90,14 @@ public:
         const int n = rng_.Between(2, 4);
         for (int d = 1; d <= n; ++d) {
             Device dev;
-            dev.late = rng_.Chance(65) ? rng_.Between(20, 400) : rng_.Between(1500, 45000);
+            dev.late = rng_.Chance(65) ? rng_.Between(20, 400) : rng_.Between(1500, 60000);
             devices_[d] = dev;
         }
         if (rng_.Chance(40)) {
             Device& off = devices_[rng_.Between(1, n)];
             off.offFrom = rng_.Between(10, 90) * 1000;
             off.offUntil = off.offFrom + rng_.Between(5, 60) * 1000;
-            if (rng_.Chance(50)) off.lateOn = rng_.Chance(50) ? rng_.Between(20, 400) : rng_.Between(1500, 45000);
+            if (rng_.Chance(50)) off.lateOn = rng_.Chance(50) ? rng_.Between(20, 400) : rng_.Between(1500, 60000);
         }
         strays_ = rng_.Chance(30);
         log_ << "seed " << seed << ":";
@@ -163,7 +163,7 @@ private:
         const int64_t truth = now_ - a.sentAt;
         const std::vector<int64_t>& own = sentAt_[a.command];
         const bool alone = std::find(own.begin(), own.end(), placed.newestSentAt) != own.end();
-        if (placed.command == a.command && alone && (!l.shown || l.least > truth || l.most < truth - kTick))
+        if (placed.command == a.command && alone && l.shown && (l.least > truth || l.most < truth - kTick))
             Fail("shown " + std::to_string(l.least) + "-" + std::to_string(l.most) + " ms late for a text " +
                  std::to_string(truth) + " ms late");
         if (onLine_ && (placed.command == onLine_->number || (alike && on->second.number == onLine_->number)))
@@ -248,8 +248,13 @@ private:
             coming_.push_back({now_ + rng_.Between(20, 3000), 0, 0, 0, Kind::Reading, std::string(1, rng_.Chance(50) ? kNak : kAck)});
     }
 
-    bool StrayAfter(int64_t from) const {
-        return std::any_of(heard_.begin(), heard_.end(), [&](const auto& h) { return h.second.device == 0 && h.first > from; });
+    bool PastWindow(int64_t at, const Answer& a) {
+        return at > owed_.WindowEnd(a.device, a.sentAt, commands_[a.command].timeoutMs, kKeep);
+    }
+    bool StrayAfter(int64_t from) {
+        return std::any_of(heard_.begin(), heard_.end(), [&](const auto& h) {
+            return h.first > from && OwedSends::IsLone(h.second.text) && (h.second.device == 0 || PastWindow(h.first, h.second));
+        });
     }
 
     // A request ends without its text: the verdict the ledger finds its own.
@@ -262,10 +267,10 @@ private:
             if (a.command == c.number || a.device == 0) excused = true;
             // Past its true sender's window, it cannot be told from the request's
             // own; nor where its sender took another lone answer for its own,
-            // or a stray came in the minute before (taken for some open
-            // send's, it leaves the other lone answers one send fewer).
-            else if (at > owed_.WindowEnd(a.device, a.sentAt, commands_[a.command].timeoutMs, kKeep) ||
-                     tookAnother_.count(a.command) || StrayAfter(at - OwedSends::CapMs))
+            // or a lone character no send could be placed for (a stray, one
+            // past its sender's window) came in the minute before: taken for
+            // some open send's, it leaves the others one send fewer.
+            else if (PastWindow(at, a) || tookAnother_.count(a.command) || StrayAfter(at - OwedSends::CapMs))
                 excused = true;
         }
         if (!excused)
