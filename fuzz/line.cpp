@@ -239,6 +239,10 @@ namespace {
 constexpr char ACK = AnswerCode::Acknowledged, NAK = AnswerCode::Refused, CAN = AnswerCode::Cancelled,
                NONE = AnswerCode::NoAnswer;
 constexpr int kTick = 20;
+// An instrument answers within a minute of its send, and a late device's
+// answers stray from one another by up to half a second (the wobble).
+constexpr int64_t kCapMs = 60000 + 2 * 500;
+constexpr int64_t kWobbleMs = 500;
 constexpr int kIdentify = 1, kPh = 2, kPassword = 6, kSet = 7, kGet = 8, kKey = 9;
 constexpr int kTemplates = 12;
 // The line's own time-outs of the command set (ms): the identification, the
@@ -436,6 +440,8 @@ struct Model {
     // Per device the sends it answered with a whole text of its own address
     // (by send; each text's lateness is what the input made it).
     std::map<int, std::vector<size_t>> texts;
+    // Per device the figures of its lateness the ledger held when last judged.
+    std::map<int, std::pair<int64_t, int64_t>> judgedLateness;
     // The late devices: how late each answers every send (its own wobble on
     // each send), whether they answer every send in full; the one switched
     // off for a while (from, until: it answers nothing that would come
@@ -559,24 +565,30 @@ int64_t LatestGiven(int device) {
     int64_t most = 0;
     for (const Send& s : model->sends)
         if (s.device == device && s.arrivedAt >= 0) most = std::max(most, s.arrivedAt - s.at);
-    return std::min<int64_t>(most, OwedSends::CapMs);
+    return std::min<int64_t>(most, kCapMs);
 }
 
 // How long a send may stay owed a lone answer, by the most its device was made
 // to answer late: its keep limit or its command's time-out, or that lateness
 // and twice the wobble (a bound on every window the ledger can give it).
 int64_t OwedWindow(int device, int tpl) {
-    return std::min<int64_t>(OwedSends::CapMs, std::max<int64_t>({Keep(device), TimeoutOf(device, tpl),
-                                                                  LatestGiven(device) + 2 * OwedSends::WobbleMs}));
+    return std::min<int64_t>(kCapMs, std::max<int64_t>({Keep(device), TimeoutOf(device, tpl),
+                                                                  LatestGiven(device) + 2 * kWobbleMs}));
 }
 
-// The window of a send as the ledger gives it now: from when its answer may
-// come to when a lone answer of it may come at the latest. The ledger's
-// figures of the device's lateness are judged on their own (JudgeLateness):
-// these judge the line's rules against the windows it keeps.
-int64_t WindowStart(const Send& s) { return DeviceLinks.Owed().WindowStart(s.device, s.at); }
+// The window of a send by the line's rule, from the figures of its device's
+// lateness the ledger holds now (those judged on their own: JudgeLateness):
+// from its send and the least lateness shown, less twice the wobble, to its
+// send and the longest of its keep limit, its time-out and the most lateness
+// shown with twice the wobble, up to the cap. These judge the line's rules
+// against the windows it keeps.
+int64_t WindowStart(const Send& s) {
+    const OwedSends::Lateness l = DeviceLinks.Owed().LatenessOf(s.device);
+    return s.at + std::max<int64_t>(0, l.least - 2 * kWobbleMs);
+}
 int64_t WindowEnd(const Send& s) {
-    return DeviceLinks.Owed().WindowEnd(s.device, s.at, TimeoutOf(s.device, s.tpl), Keep(s.device));
+    const OwedSends::Lateness l = DeviceLinks.Owed().LatenessOf(s.device);
+    return s.at + std::min<int64_t>(kCapMs, std::max<int64_t>({Keep(s.device), TimeoutOf(s.device, s.tpl), l.most + 2 * kWobbleMs}));
 }
 
 // The end of a send's window: at least this (what the program must hold)...
@@ -793,7 +805,7 @@ bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false
         // whose window has begun, up to the cap.
         const Send& from = model->sends[h.origin];
         return o.device == from.device && (o.tpl == kIdentify) == (from.tpl == kIdentify) && !IsVerdict(o.tpl) &&
-               h.at >= WindowStart(o) - kTick && h.at <= o.at + OwedSends::CapMs;
+               h.at >= WindowStart(o) - kTick && h.at <= o.at + kCapMs;
     }
     // An identification may be refused, never acknowledged, as a data request.
     if ((IsData(o.tpl) || o.tpl == kIdentify) && h.c == ACK) return false;
@@ -1568,8 +1580,14 @@ void OnFrame(const std::string& frame, int64_t now) {
         // time-out, nothing between, while it has sends left, its own text
         // did not come and nothing was stored for it.
         const int64_t timeout = prev.at + WaitOf(prev);
-        const bool answered = prev.arrivedAt >= 0 && prev.arrivedAt < now && !prev.Lone() && !BrokenBySend(prev) &&
-                              !Ambiguous(prev, prev.first);
+        bool answered = prev.arrivedAt >= 0 && prev.arrivedAt < now && !prev.Lone() && !BrokenBySend(prev) &&
+                        !Ambiguous(prev, prev.first);
+        // An identification takes any identification text of its device
+        // its window holds (they are all alike), whichever send gave it.
+        if (prev.tpl == kIdentify)
+            for (const Send& p : model->sends)
+                answered = answered || (p.device == prev.device && p.tpl == kIdentify && p.Text() && !BrokenBySend(p) &&
+                                        p.arrivedAt > prev.at && p.arrivedAt < now && p.arrivedAt >= WindowStart(prev));
         // A command whose record was stored has ended.
         const Send& head = model->sends[static_cast<size_t>(prev.first)];
         const bool sameAgain = prev.device == device && prev.text == body && !head.recorded && now >= timeout &&
@@ -1671,8 +1689,59 @@ void LineTimeBounded(int64_t now) {
     }
 }
 
+// The ledger's figures of a device's lateness are what one text of it showed
+// against the sends of one of its commands: at least the time from the
+// newest of them out before it to when the text may have come, at most the
+// time from the oldest to when it was read, up to the cap. Judged whenever
+// they change, from the texts the input had the device give lately and the
+// sends the harness saw, never from the ledger's own account.
+void JudgeLateness(int64_t now) {
+    const int64_t slack = 2 * (kTick + model->tickLateMax) + 1;
+    for (int d : model->devices) {
+        const OwedSends::Lateness l = DeviceLinks.Owed().LatenessOf(d);
+        const std::pair<int64_t, int64_t> figure = l.shown ? std::make_pair(l.least, l.most) : std::make_pair<int64_t, int64_t>(-1, -1);
+        auto& judged = model->judgedLateness[d];
+        if (judged == figure) continue;
+        judged = figure;
+        if (!l.shown) continue;
+        if (l.least < 0 || l.least > l.most || l.most > kCapMs)
+            Fail("device " + std::to_string(d) + " held as " + std::to_string(l.least) + "-" + std::to_string(l.most) +
+                 " ms late: no lateness an answer can show");
+        bool shown = false;
+        for (size_t t : model->texts[d]) {
+            const Send& text = model->sends[t];
+            if (!text.Arrived(now) || text.arrivedAt < now - 10000) continue;
+            // The sends of one command of the device out before the text (or
+            // read with it): its oldest and its newest, of one request
+            // (whichever command the link took them for).
+            std::vector<const Send*> out;
+            for (const Send& o : model->sends)
+                if (o.device == d && o.at <= text.arrivedAt + slack && o.at + 2 * kCapMs >= text.arrivedAt - slack)
+                    out.push_back(&o);
+            const auto read = [&](const Send& newest) {
+                return text.arrivedAt - newest.at + slack;
+            };
+            for (size_t i = 0; i < out.size() && !shown; ++i) {
+                const int64_t most = std::min(kCapMs, text.arrivedAt - out[i]->at);
+                if (l.most < most - slack || l.most > most + slack) continue;
+                for (size_t j = i; j < out.size() && !shown; ++j) {
+                    if (out[j]->text != out[i]->text) continue;
+                    const int64_t leastHigh = std::max<int64_t>(0, read(*out[j]));
+                    const int64_t leastLow = std::max<int64_t>(0, text.arrivedAt - out[j]->at - 2 * slack);
+                    shown = l.least >= leastLow && l.least <= leastHigh;
+                }
+            }
+            if (shown) break;
+        }
+        if (!shown)
+            Fail("device " + std::to_string(d) + " held as " + std::to_string(l.least) + "-" + std::to_string(l.most) +
+                 " ms late, which no text it gave lately showed against one of its commands");
+    }
+}
+
 void AfterStep(int64_t now) {
     BoundKept();
+    JudgeLateness(now);
     // The records first: a command stored in this step has ended, and a frame
     // of the same text written after it is a new command's.
     for (int d : model->devices) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "engine/LineProtocol.h"
 
@@ -94,8 +95,15 @@ int64_t OwedSends::EarliestOf(int64_t heardAt) const {
 void OwedSends::Expire(int64_t now) {
     // What is read now may have come right after the read before: a send
     // within the cap then may have given it.
+    // A send past the cap owes nothing; it is kept while an answer it may have
+    // given is (a cap more), for what the device's later texts can be.
     const int64_t earliest = EarliestOf(now);
-    while (!sends_.empty() && sends_.front().at + CapMs < earliest) sends_.pop_front();
+    while (!sends_.empty() && sends_.front().at + 2 * CapMs < earliest) {
+        sends_.pop_front();
+        if (pastCap_ > 0) --pastCap_;
+    }
+    for (; pastCap_ < sends_.size() && sends_[pastCap_].at + CapMs < earliest; ++pastCap_)
+        sends_[pastCap_].textOpen = sends_[pastCap_].loneOpen = false;
     while (!heard_.empty() && heard_.front().heard.heardAt + CapMs < earliest) heard_.pop_front();
 }
 
@@ -191,6 +199,8 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
         doubted = true;
         for (Record& r : sends_)
             if (r.sent.device == heard.device) r.certain = false;
+        for (Item& item : heard_)
+            if (item.heard.device == heard.device) item.placedOn.clear();
         for (size_t i = 0; i < sends_.size(); ++i)
             if (kind(sends_[i]) && open(sends_[i])) candidates.push_back(i);
     }
@@ -218,8 +228,6 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
         ambiguous.device = heard.device;
         return ambiguous;
     }
-    // Placed, it is one of theirs.
-    for (size_t i : candidates) heard_.back().placedOn.push_back(sends_[i].id);
     Placed placed;
     placed.what = Placed::What::Send;
     placed.device = heard.device;
@@ -231,10 +239,11 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     // the newest of the command's sends out before it at least, after the
     // oldest at most (whichever of them gave it). In doubt, a data text alone
     // shows it.
-    const bool data = !lone && !heard.identification;
+    const bool text = !lone && !damaged;
+    const bool data = text && !heard.identification;
     if (data) std::erase(doubted_, heard.device);
     const bool certain = one && !outside && !doubted;
-    if (one && (!doubted || data)) {
+    if (text && one && (!doubted || data)) {
         int64_t first = oldest.at, last = newest.at;
         for (const Record& r : sends_)
             if (r.sent.command == command && r.at <= heardAt) {
@@ -248,16 +257,21 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
         identified_.push_back({heard.device, oldest.at, newest.at, heard.answer, heardAt});
     }
     // The device answers in order: its sends older than every one that may
-    // have given the answer (an open one, or one another answer was taken
-    // for without certainty; later than the device showed too, up to the
-    // cap) are in or lost.
-    size_t lost = candidates.front();
-    for (size_t i = 0; i < lost; ++i)
-        if (kind(sends_[i]) && begun(sends_[i]) && (open(sends_[i]) || !sends_[i].certain)) {
-            lost = i;
-            break;
-        }
+    // have given the answer (later than the device showed too, up to the
+    // cap, its other answers each some other send's) are in or lost.
+    const size_t lost = lone ? candidates.front()
+                             : OldestPossibleSender(candidates.front(), [&](const Record& r) {
+                                   return kind(r) && begun(r) && (open(r) || !r.certain);
+                               });
+    // Placed where only its window could hold it, it is theirs for good.
+    if (certain)
+        for (size_t i : candidates) heard_.back().placedOn.push_back(sends_[i].id);
     Answer(candidates.front(), lost, certain);
+    // Of identification sends, whichever gave it, the others' texts are alike
+    // and tell nothing more: none of them is owed a text any longer (a lone
+    // answer they may still give).
+    if (identification)
+        for (size_t i : candidates) sends_[i].textOpen = false;
     return placed;
 }
 
@@ -301,13 +315,14 @@ OwedSends::Placed OwedSends::PlaceLone(const Heard& heard, int64_t heardAt) {
     return placed;
 }
 
-size_t OwedSends::Match(const std::vector<const Item*>& items, uint64_t exclude) const {
-    // The most of the answers distinct sends (not of `exclude`) can have
-    // given, each one.
+size_t OwedSends::Match(const std::vector<const Item*>& items, uint64_t exclude, uint64_t excludeSend) const {
+    // The most of the answers distinct sends (not of `exclude`, nor the send
+    // `excludeSend`) can have given, each one.
     std::vector<std::vector<size_t>> can(items.size());
     for (size_t k = 0; k < items.size(); ++k)
         for (size_t i = 0; i < sends_.size(); ++i)
-            if (sends_[i].sent.command != exclude && CanHaveGiven(sends_[i], *items[k])) can[k].push_back(i);
+            if (sends_[i].sent.command != exclude && sends_[i].id != excludeSend && CanHaveGiven(sends_[i], *items[k]))
+                can[k].push_back(i);
     std::map<size_t, size_t> by;   // send -> the answer it gives
     std::function<bool(size_t, std::vector<bool>&)> place = [&](size_t k, std::vector<bool>& seen) {
         for (size_t send : can[k]) {
@@ -327,6 +342,25 @@ size_t OwedSends::Match(const std::vector<const Item*>& items, uint64_t exclude)
         if (place(k, seen)) ++n;
     }
     return n;
+}
+
+size_t OwedSends::OldestPossibleSender(size_t placed, const std::function<bool(const Record&)>& possible) const {
+    const Item& current = heard_.back();
+    // The device's other texts of the kind heard within the cap.
+    std::vector<const Item*> others;
+    for (size_t k = 0; k + 1 < heard_.size(); ++k) {
+        const Heard& h = heard_[k].heard;
+        if (h.device == current.heard.device && h.tagged && !IsLone(h.answer) && h.identification == current.heard.identification)
+            others.push_back(&heard_[k]);
+    }
+    std::optional<size_t> base;
+    for (size_t i = 0; i < placed; ++i) {
+        const Record& r = sends_[i];
+        if (!possible(r) || !CanHaveGiven(r, current)) continue;
+        if (!base) base = Match(others, 0);
+        if (Match(others, 0, r.id) == *base) return i;
+    }
+    return placed;
 }
 
 char OwedSends::Verdict(int device, uint64_t command, int64_t from, int64_t now) {
@@ -369,7 +403,8 @@ char OwedSends::Verdict(int device, uint64_t command, int64_t from, int64_t now)
         if (!taken) taken = mine[k];
     }
     if (c == 0) return 0;
-    // It answered the request's first send, and no other.
+    // It answered the request's first send, and no other (whose text may
+    // still come: the lone character may have been a stray).
     taken->takenBy = own->id;
     own->loneOpen = false;
     return c;
@@ -462,6 +497,7 @@ void OwedSends::Forget(int device) {
 
 void OwedSends::Clear() {
     sends_.clear();
+    pastCap_ = 0;
     heard_.clear();
     known_.clear();
     doubted_.clear();

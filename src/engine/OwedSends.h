@@ -5,26 +5,33 @@
 // whether a lone character is a request's verdict) is taken here, by one model:
 //
 // - An instrument answers its sends in order (a lone verdict, the answer of a
-//   password, set or key, may come after its later answers), never later than
-//   the cap after the send, and each answer inside its send's window: from the
-//   send plus the least lateness the device last showed, less twice the
-//   wobble, to the send plus the most it may be late (its keep limit, the
-//   command's time-out, or the most it last showed and twice the wobble; up to
-//   the cap). A device that has shown nothing is taken as answering at once.
+//   password, set or key, may come after its later answers), one answer a
+//   send, never later than the cap after the send, and each inside its send's
+//   window: from the send plus the least lateness the device last showed,
+//   less twice the wobble, to the send plus the most it may be late (its keep
+//   limit, the command's time-out, or the most it last showed and twice the
+//   wobble; up to the cap). A device that has shown nothing may answer a
+//   text anywhere up to the cap.
 // - A send is open until an answer is placed on it, a later send of its device
-//   is placed (the device answers in order: it is lost, but for a lone verdict),
+//   is placed (the device answers in order: it is lost, but for a verdict),
 //   or the cap is over.
-// - A text names its device: its candidates are the device's open sends of its
-//   kind whose window has begun (a device may answer later than it showed, up to
-//   the cap), or, when there is none, its open sends of its kind that went out
-//   before it (the device answers sooner than it showed). A lone character
-//   without an address names none: its candidates are the open sends, of every
-//   device whose lone answers carry none, whose window holds it.
+// - A text names its device: its candidates are the device's open sends of
+//   its kind whose window holds it. When none does, the device answers
+//   otherwise than it showed: what it showed is forgotten, its earlier
+//   placements are no longer certain, and every open send of its kind is a
+//   candidate. A lone character without an address names none: its
+//   candidates are the open sends, of every device whose lone answers carry
+//   none, whose window holds it.
 // - An answer is placed, on its oldest candidate, when its candidates are all
-//   sends of one command (any identification sends: their texts are all alike);
-//   otherwise nothing is stored from it. A placed text shows how late its device
-//   answers: from its newest to its oldest candidate. The windows follow what it
-//   showed last.
+//   sends of one command (or all identification sends: their texts are all
+//   alike, and one placed ends the text owed by each of them); otherwise
+//   nothing is stored from it. The device's sends older than every send that
+//   may have given it (its other texts each some other send's) are lost.
+// - A text placed on one command shows how late its device answers: from the
+//   newest of the command's sends to the oldest; the windows follow what it
+//   showed last. After a text outside every window, until a data text is
+//   placed, an identification text shows nothing (which identification gave
+//   it, nothing tells).
 // - A device's link is in step for a command when no older send of the device is
 //   open that can give an answer the command takes.
 // - A lone character no send took alone is held, heard: when a request ends
@@ -35,6 +42,7 @@
 // lines and judges every placement and every verdict by what truly happened.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,12 +201,18 @@ private:
     // are in or lost (an answer without its device's address shows nothing
     // of them: 0).
     void Answer(size_t index, size_t lost, bool certain);
-    // The most of the answers distinct sends (not of `exclude`) can have given,
-    // each one.
-    size_t Match(const std::vector<const Item*>& items, uint64_t exclude) const;
+    // The most of the answers distinct sends (not of `exclude`, nor the send
+    // `excludeSend`) can have given, each one.
+    size_t Match(const std::vector<const Item*>& items, uint64_t exclude, uint64_t excludeSend = 0) const;
+    // The oldest send of the device that can have given its text just heard
+    // (the last answer heard), every other text of it heard being still some
+    // other send's: the device's sends before it are in or lost. `begun`: of
+    // the sends of its kind, those whose window has begun.
+    size_t OldestPossibleSender(size_t placed, const std::function<bool(const Record&)>& possible) const;
     Known& KnownOf(int device);
 
-    std::deque<Record> sends_;   // by the time they went out, for the cap
+    std::deque<Record> sends_;   // by the time they went out, for twice the cap
+    size_t pastCap_ = 0;         // how many of them (the oldest) are past the cap
     std::deque<Item> heard_;     // by the time they were heard, for the cap
     std::vector<Known> known_;
     // The devices whose last text came outside every window, none since inside.
