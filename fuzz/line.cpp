@@ -1044,6 +1044,16 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         if (head.tpl == kIdentify) return;
         std::vector<Heard> before, during;
         HeardAround(first, now, false, before, during);
+        // A lone character past the windows of the request's own sends (read
+        // strictly) is none of its answers: it only uses up a cover.
+        for (auto it = during.begin(); it != during.end();) {
+            if (std::none_of(own.begin(), own.end(), [&](size_t i) { return CanCover(i, *it, false, true); })) {
+                before.push_back(*it);
+                it = during.erase(it);
+            } else {
+                ++it;
+            }
+        }
         if (during.empty()) return;
         // A stray heard before uses up no cover: the program may have taken
         // it against no send (heard while no request counted it, it is
@@ -1690,11 +1700,13 @@ void LineTimeBounded(int64_t now) {
 }
 
 // The ledger's figures of a device's lateness are what one text of it showed
-// against the sends of one of its commands: at least the time from the
-// newest of them out before it to when the text may have come, at most the
-// time from the oldest to when it was read, up to the cap. Judged whenever
-// they change, from the texts the input had the device give lately and the
-// sends the harness saw, never from the ledger's own account.
+// against the sends of one request of it: the most, the time from the oldest
+// of them to when the text was read (up to the cap); the least, no more than
+// the time from the newest out before it (a window begun too late would let
+// the text pass its own send for a later one; one begun early only widens
+// what may have given a text). Judged whenever they change, from the texts
+// the input had the device give lately and the sends the harness saw, never
+// from the ledger's own account.
 void JudgeLateness(int64_t now) {
     const int64_t slack = 2 * (kTick + model->tickLateMax) + 1;
     for (int d : model->devices) {
@@ -1726,9 +1738,9 @@ void JudgeLateness(int64_t now) {
                 if (l.most < most - slack || l.most > most + slack) continue;
                 for (size_t j = i; j < out.size() && !shown; ++j) {
                     if (out[j]->text != out[i]->text) continue;
-                    const int64_t leastHigh = std::max<int64_t>(0, read(*out[j]));
-                    const int64_t leastLow = std::max<int64_t>(0, text.arrivedAt - out[j]->at - 2 * slack);
-                    shown = l.least >= leastLow && l.least <= leastHigh;
+                    // (The least may come out lower: the program may take
+                    // the text to have come as early as its look before.)
+                    shown = l.least <= std::max<int64_t>(0, read(*out[j]));
                 }
             }
             if (shown) break;

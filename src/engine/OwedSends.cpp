@@ -179,28 +179,34 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     const auto open = [&](const Record& r) { return lone ? r.loneOpen : damaged ? r.textOpen || r.loneOpen : r.textOpen; };
     // Its candidates: the open sends whose window holds it (a lone answer,
     // which tells nothing of how late its device is, any time up to its
-    // window's end). A text no window holds shows the device answers
+    // window's end; an identification text, alike for every identification,
+    // any up to the cap). A text no window holds shows the device answers
     // otherwise than it showed: what it showed is forgotten, and every open
-    // send of it up to the cap is a candidate.
+    // send of it up to the cap is a candidate; so does an identification
+    // text that an identification past its window may have given.
+    const bool identificationText = !lone && !damaged && heard.identification;
     const auto begun = [&](const Record& r) { return lone || WindowStart(r) <= heardAt; };
-    const auto within = [&](const Record& r) { return begun(r) && (lone ? WindowEnd(r) : TextWindowEnd(r)) >= earliest; };
+    const auto held = [&](const Record& r) { return begun(r) && (lone ? WindowEnd(r) : TextWindowEnd(r)) >= earliest; };
+    const auto within = [&](const Record& r) { return identificationText ? begun(r) && r.at + CapMs >= earliest : held(r); };
     std::vector<size_t> candidates;
     for (size_t i = 0; i < sends_.size(); ++i)
         if (kind(sends_[i]) && open(sends_[i]) && within(sends_[i])) candidates.push_back(i);
-    const bool outside = candidates.empty() && !lone;
+    const bool outside = !lone && std::none_of(candidates.begin(), candidates.end(), [&](size_t i) { return held(sends_[i]); });
+    const bool pastWindow = !outside && !std::all_of(candidates.begin(), candidates.end(), [&](size_t i) { return held(sends_[i]); });
     bool doubted = std::find(doubted_.begin(), doubted_.end(), heard.device) != doubted_.end();
-    if (outside) {
+    if (outside || pastWindow) {
         // Until a data text of the device is placed again, an identification
         // text shows nothing of its lateness (which of its identifications
         // gave it, its lateness no longer tells), and what its windows
-        // placed so far is no longer certain.
+        // placed so far of this kind of text is no longer certain.
         std::erase_if(known_, [&](const Known& k) { return k.device == heard.device; });
         if (!doubted) doubted_.push_back(heard.device);
         doubted = true;
         for (Record& r : sends_)
-            if (r.sent.device == heard.device) r.certain = false;
+            if (kind(r)) r.certain = false;
         for (Item& item : heard_)
-            if (item.heard.device == heard.device) item.placedOn.clear();
+            if (item.heard.device == heard.device && item.heard.identification == heard.identification) item.placedOn.clear();
+        candidates.clear();
         for (size_t i = 0; i < sends_.size(); ++i)
             if (kind(sends_[i]) && open(sends_[i])) candidates.push_back(i);
     }
@@ -242,8 +248,25 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     const bool text = !lone && !damaged;
     const bool data = text && !heard.identification;
     if (data) std::erase(doubted_, heard.device);
-    const bool certain = one && !outside && !doubted;
-    if (text && one && (!doubted || data)) {
+    // The device answers in order: its sends older than every one that may
+    // have given the answer (its other answers each some other send's) are
+    // in or lost. Placed where the device's lateness held it, it came inside
+    // the window of the send that gave it; otherwise that send may have been
+    // any up to the cap. An identification text, alike for every
+    // identification, is placed for certain only where no older
+    // identification may have given it up to the cap.
+    bool certain = one && !outside && !doubted;
+    const auto possible = [&](bool inWindow) {
+        return OldestPossibleSender(candidates.front(), [&](const Record& r) {
+            return kind(r) && (inWindow ? held(r) : begun(r)) && (open(r) || !r.certain);
+        });
+    };
+    size_t lost = lone ? candidates.front() : possible(certain);
+    if (certain && identificationText && possible(false) != candidates.front()) {
+        certain = false;
+        lost = possible(false);
+    }
+    if (text && one && (certain || data)) {
         int64_t first = oldest.at, last = newest.at;
         for (const Record& r : sends_)
             if (r.sent.command == command && r.at <= heardAt) {
@@ -256,22 +279,15 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
         std::erase_if(identified_, [&](const Identification& i) { return i.device == heard.device; });
         identified_.push_back({heard.device, oldest.at, newest.at, heard.answer, heardAt});
     }
-    // The device answers in order: its sends older than every one that may
-    // have given the answer (later than the device showed too, up to the
-    // cap, its other answers each some other send's) are in or lost.
-    const size_t lost = lone ? candidates.front()
-                             : OldestPossibleSender(candidates.front(), [&](const Record& r) {
-                                   return kind(r) && begun(r) && (open(r) || !r.certain);
-                               });
     // Placed where only its window could hold it, it is theirs for good.
     if (certain)
         for (size_t i : candidates) heard_.back().placedOn.push_back(sends_[i].id);
     Answer(candidates.front(), lost, certain);
-    // Of identification sends, whichever gave it, the others' texts are alike
-    // and tell nothing more: none of them is owed a text any longer (a lone
-    // answer they may still give).
-    if (identification)
-        for (size_t i : candidates) sends_[i].textOpen = false;
+    // Of several identifications' sends, whichever gave it, the others' texts
+    // are alike and tell nothing more: none of them is owed an answer any
+    // longer. The later sends of one command are still owed theirs.
+    if (identification && !one)
+        for (size_t i : candidates) sends_[i].textOpen = sends_[i].loneOpen = false;
     return placed;
 }
 

@@ -24,9 +24,11 @@
 //   none, whose window holds it.
 // - An answer is placed, on its oldest candidate, when its candidates are all
 //   sends of one command (or all identification sends: their texts are all
-//   alike, and one placed ends the text owed by each of them); otherwise
+//   alike, and one placed on several identifications ends the text owed by
+//   each of them); otherwise
 //   nothing is stored from it. The device's sends older than every send that
-//   may have given it (its other texts each some other send's) are lost.
+//   may have given it (its other texts each some other send's; placed where
+//   the device's lateness held it, a send whose window holds it) are lost.
 // - A text placed on one command shows how late its device answers: from the
 //   newest of the command's sends to the oldest; the windows follow what it
 //   showed last. After a text outside every window, until a data text is

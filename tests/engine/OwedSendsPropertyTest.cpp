@@ -135,6 +135,7 @@ private:
         heard.heardAt = now_;
         log_ << now_ << ": heard " << (heard.tagged ? a.text : a.text == std::string(1, kNak) ? "NAK" : "ACK")
              << " of device " << a.device << " (sent " << a.sentAt << ", command " << a.command << ")";
+        const OwedSends::Lateness before = owed_.LatenessOf(a.device);
         const OwedSends::Placed placed = owed_.Place(heard, now_);
         log_ << " -> " << (placed.what == OwedSends::Placed::What::Send ? "command " + std::to_string(placed.command)
                            : placed.what == OwedSends::Placed::What::Ambiguous ? "ambiguous" : "nothing")
@@ -156,14 +157,14 @@ private:
                            on->second.kind == Kind::Identification && truly->second.device == on->second.device;
         if (placed.command != a.command && !alike)
             Fail("a text of command " + std::to_string(a.command) + " placed on command " + std::to_string(placed.command));
-        // What the ledger now shows of the device holds the lateness the text
-        // truly came with (placed on its own command alone: an identification
-        // text one of several identifications may have given shows nothing).
+        // What the ledger learns of the device from a text placed on its own
+        // command alone holds the lateness the text truly came with.
         const OwedSends::Lateness l = owed_.LatenessOf(a.device);
+        const bool learnt = l.shown && (!before.shown || l.least != before.least || l.most != before.most);
         const int64_t truth = now_ - a.sentAt;
         const std::vector<int64_t>& own = sentAt_[a.command];
         const bool alone = std::find(own.begin(), own.end(), placed.newestSentAt) != own.end();
-        if (placed.command == a.command && alone && l.shown && (l.least > truth || l.most < truth - kTick))
+        if (placed.command == a.command && alone && learnt && (l.least > truth || l.most < truth - kTick))
             Fail("shown " + std::to_string(l.least) + "-" + std::to_string(l.most) + " ms late for a text " +
                  std::to_string(truth) + " ms late");
         if (onLine_ && (placed.command == onLine_->number || (alike && on->second.number == onLine_->number)))
