@@ -4,6 +4,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <cstdio>
+#include <cstdlib>
+#define DBG(...) do { if (getenv("KV_LEDGER_DEBUG")) fprintf(stderr, __VA_ARGS__); } while (0)
 
 #include "engine/LineProtocol.h"
 
@@ -82,6 +85,7 @@ int64_t OwedSends::TextWindowEnd(const Record& r) const {
     return LatenessOf(r.sent.device).shown ? WindowEnd(r) : r.at + CapMs;
 }
 
+
 void OwedSends::Looked(int64_t at) {
     if (at == lookedAt_) return;
     lookedBefore_ = lookedAt_;
@@ -113,6 +117,7 @@ void OwedSends::Send(const Sent& sent, int64_t at) {
     r.sent = sent;
     r.at = at;
     r.id = ++lastId_;
+    DBG("  send dev %d c%llu type %d probe %d at %lld\n", sent.device, (unsigned long long)sent.command, sent.type, sent.probe, (long long)at);
     const TextKinds kinds = TextsOf(sent);
     r.textOpen = kinds.identification || kinds.data;
     r.loneOpen = true;
@@ -210,7 +215,7 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
         for (size_t i = 0; i < sends_.size(); ++i)
             if (kind(sends_[i]) && open(sends_[i])) candidates.push_back(i);
     }
-    if (candidates.empty()) return {};
+    if (candidates.empty()) { DBG("  nothing for dev %d %s at %lld\n", heard.device, heard.answer.c_str(), (long long)heardAt); return {}; }
     // Whichever send of a command gave its answer, the oldest open one is
     // taken for it: the later ones' answers may still come.
     const uint64_t command = sends_[candidates.front()].sent.command;
@@ -229,6 +234,7 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
                                     return sends_[i].sent.probe || sends_[i].sent.type == TemplateType::Identification;
                                 });
     if (!one && !identification) {
+        DBG("  ambiguous dev %d %s at %lld\n", heard.device, heard.answer.c_str(), (long long)heardAt);
         Placed ambiguous;
         ambiguous.what = Placed::What::Ambiguous;
         ambiguous.device = heard.device;
@@ -261,7 +267,12 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
             return kind(r) && (inWindow ? held(r) : begun(r)) && (open(r) || !r.certain);
         });
     };
-    size_t lost = lone ? candidates.front() : possible(certain);
+    // A lone answer shows the older sends in or lost only where the device's
+    // windows are known: of a device whose lateness is unknown or in doubt,
+    // an older send's text may still come after it (its refusal having come
+    // past the short window of a lone answer).
+    const bool windowsKnown = LatenessOf(heard.device).shown && !doubted;
+    size_t lost = lone ? (windowsKnown ? candidates.front() : 0) : possible(certain);
     if (certain && identificationText && possible(false) != candidates.front()) {
         certain = false;
         lost = possible(false);
@@ -282,12 +293,32 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     // Placed where only its window could hold it, it is theirs for good.
     if (certain)
         for (size_t i : candidates) heard_.back().placedOn.push_back(sends_[i].id);
+    DBG("  place dev %d %s at %lld doubted %d outside %d past %d certain %d lost@%lld on", heard.device, heard.answer.c_str(), (long long)heardAt, doubted, outside, pastWindow, certain, (long long)sends_[lost].at); for (size_t i : candidates) DBG(" %lld(c%llu)", (long long)sends_[i].at, (unsigned long long)sends_[i].sent.command); DBG(" know %d %lld-%lld\n", LatenessOf(heard.device).shown, (long long)LatenessOf(heard.device).least, (long long)LatenessOf(heard.device).most);
+    std::vector<bool> loneOpenBefore;
+    for (size_t i : candidates) loneOpenBefore.push_back(sends_[i].loneOpen);
+    const bool textOpenBefore = sends_[candidates.front()].textOpen;
     Answer(candidates.front(), lost, certain);
-    // Of several identifications' sends, whichever gave it, the others' texts
-    // are alike and tell nothing more: none of them is owed an answer any
-    // longer. The later sends of one command are still owed theirs.
-    if (identification && !one)
-        for (size_t i : candidates) sends_[i].textOpen = sends_[i].loneOpen = false;
+    // Nor does it end the text owed by the send it is placed on: it may have
+    // been an older send's, come past that send's window.
+    if (lone && !windowsKnown) sends_[candidates.front()].textOpen = textOpenBefore;
+    // Of several identification commands' sends, whichever gave it, the
+    // older commands' texts are alike and tell nothing more: none of them is
+    // owed a text any longer. The newest command is taken as answered as if
+    // it were alone: its first open send, its later sends owed theirs still
+    // (the device answers each send). Which of them gave it, nothing tells:
+    // each may still give a lone answer.
+    if (identification && !one) {
+        const uint64_t newestCommand = newest.sent.command;
+        bool firstOfNewest = true;
+        for (size_t i : candidates) {
+            if (sends_[i].sent.command == newestCommand) {
+                if (!firstOfNewest) continue;
+                firstOfNewest = false;
+            }
+            sends_[i].textOpen = false;
+        }
+        for (size_t k = 0; k < candidates.size(); ++k) sends_[candidates[k]].loneOpen = loneOpenBefore[k];
+    }
     return placed;
 }
 
@@ -327,6 +358,7 @@ OwedSends::Placed OwedSends::PlaceLone(const Heard& heard, int64_t heardAt) {
     // A verdict is its command's answer; any other send's lone answer may be a
     // stray's, and its own text may still come: it is weighed with the other
     // lone characters when its request ends.
+    DBG("  lone %d at %lld placed on c%llu dev %d at %lld\n", c, (long long)heardAt, (unsigned long long)taken.sent.command, taken.sent.device, (long long)taken.at);
     if (LineProtocol::AsksForVerdict(taken.sent.type)) Answer(candidates.front(), 0, true);
     return placed;
 }
@@ -436,7 +468,7 @@ bool OwedSends::InStep(int device, int type, bool probe, int64_t now) {
     for (const Record& r : sends_) {
         if (r.sent.device != device) continue;
         const TextKinds given = TextsOf(r.sent);
-        if (r.textOpen && ((given.identification && kinds.identification) || (given.data && kinds.data))) return false;
+        if (r.textOpen && ((given.identification && kinds.identification) || (given.data && kinds.data))) { DBG("  not in step dev %d type %d: open %lld c%llu now %lld\n", device, type, (long long)r.at, (unsigned long long)r.sent.command, (long long)now); return false; }
         // A lone answer of an older request comes in order before the next
         // one's; a verdict may come later and holds the commands answered by
         // one alone (OwesLone).
