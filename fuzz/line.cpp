@@ -38,13 +38,14 @@
 // between, up to the device's attempts (once where it is paced, for a device
 // that sends every command once, and for a request the device left
 // unanswered before),
-// unless its own answer came; each send is owed its answer for the owed
-// window: the attempts times the longer of its command's and the
-// identification's time-out, from the command's last time-out (the tick that
-// finds it at the latest, stretched by the sends of a command answered late);
-// an identification send as much longer as its device was seen to answer late
-// (a text of it that came past its own send's window, from that send: the
-// lateness the input gave it) while the send was owed or before it went out.
+// unless its own answer came; each send is owed its answer within its window,
+// which the harness reckons by its own rule from the figures of the device's
+// lateness the ledger holds (those figures judged on their own against the
+// texts the devices gave: JudgeLateness): from the send and the least
+// lateness shown less twice the wobble, to the send and the longest of its
+// keep limit, its time-out and the most lateness shown with twice the wobble,
+// up to the cap; a lone character by the figures held when it was heard or
+// those after, the narrower binding the program and the wider excusing it.
 // Each data answer is unique to its send, and the harness knows which send
 // gave each byte (a stray none), so every record the links store can be
 // traced to the send that produced it. After every tick and every arrival the
@@ -367,6 +368,8 @@ struct Rules {
 
 struct Model {
     int link = 0;              // 0 RS-485, 1 RS-232, 2 TCP
+    // The ledger's figures of each device's lateness, as each step left them.
+    std::map<int, std::vector<std::pair<int64_t, OwedSends::Lateness>>> latenessKept;
     bool notifier = false;
     bool polled = false;
     std::vector<int> devices;  // slots 1..n
@@ -586,16 +589,39 @@ int64_t WindowStart(const Send& s) {
     const OwedSends::Lateness l = DeviceLinks.Owed().LatenessOf(s.device);
     return s.at + std::max<int64_t>(0, l.least - 2 * kWobbleMs);
 }
-int64_t WindowEnd(const Send& s) {
-    const OwedSends::Lateness l = DeviceLinks.Owed().LatenessOf(s.device);
+int64_t WindowEnd(const Send& s, const OwedSends::Lateness& l) {
     return s.at + std::min<int64_t>(kCapMs, std::max<int64_t>({Keep(s.device), TimeoutOf(s.device, s.tpl), l.most + 2 * kWobbleMs}));
+}
+int64_t WindowEnd(const Send& s) { return WindowEnd(s, DeviceLinks.Owed().LatenessOf(s.device)); }
+
+// The figures the ledger held of the device before the step at `t` (each
+// step's kept after it: AfterStep).
+OwedSends::Lateness LatenessBefore(int device, int64_t t) {
+    OwedSends::Lateness l;
+    const auto it = model->latenessKept.find(device);
+    if (it == model->latenessKept.end()) return l;
+    for (const auto& [at, kept] : it->second) {
+        if (at >= t) break;
+        l = kept;
+    }
+    return l;
 }
 
 // The end of a send's window: at least this (what the program must hold)...
-int64_t WindowLow(const Send& s) { return WindowEnd(s); }
+// An answer heard at `heard` was weighed by the figures held then or by
+// those of the step that read it: the narrower window binds.
+int64_t WindowLow(const Send& s, int64_t heard = -1) {
+    const int64_t now = WindowEnd(s);
+    return heard < 0 ? now : std::min(now, WindowEnd(s, LatenessBefore(s.device, heard)));
+}
 
-// ... and at most this (what it may excuse): a read's tick later.
-int64_t WindowHigh(const Send& s) { return WindowEnd(s) + kTick + model->tickLateMax; }
+// ... and at most this (what it may excuse): a read's tick later, by the
+// wider of the two.
+int64_t WindowHigh(const Send& s, int64_t heard = -1) {
+    const int64_t now = WindowEnd(s);
+    const int64_t end = heard < 0 ? now : std::max(now, WindowEnd(s, LatenessBefore(s.device, heard)));
+    return end + kTick + model->tickLateMax;
+}
 
 std::string IdentificationText(int device) {
     char buf[16];
@@ -811,7 +837,7 @@ bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false
     if ((IsData(o.tpl) || o.tpl == kIdentify) && h.c == ACK) return false;
     // Read generously, a lone character may have come right after the read
     // before the one that took it; it is the send's only up to its window's end.
-    if (generous ? ReadBefore(h.at) > WindowHigh(o) + 100 : h.at > WindowLow(o) - 60) return false;
+    if (generous ? ReadBefore(h.at) > WindowHigh(o, h.at) + 100 : h.at > WindowLow(o, h.at) - 60) return false;
     // Its text came: it owes nothing more. (Read generously, a text settles
     // the oldest send of its device that owes one: the texts heard use up
     // covers instead.)
@@ -1499,6 +1525,13 @@ std::vector<std::pair<int64_t, int64_t>> LatenessShown(const Send& f) {
             const bool standing = IsLoneAnswer(text) && !IsVerdict(head.tpl) && model->link != 1;
             if (none || standing) continue;
             const int64_t taken = head.recordedAt - head.at;
+            // A verdict of a bus device that more than one send may have
+            // given when it came is weighed when its request ends: taken at
+            // read or at the end, it may show either.
+            if (IsLoneAnswer(text) && IsVerdict(head.tpl) && model->link != 1 && taken > WaitOf(head)) {
+                shown = {{0, taken}};
+                continue;
+            }
             // An identification sent once whose text came after the tick
             // that found its wait over (awaited off the line) shows nothing;
             // one whose text came about the wait's end (read by that tick
@@ -1752,6 +1785,13 @@ void JudgeLateness(int64_t now) {
 }
 
 void AfterStep(int64_t now) {
+    for (int d : model->devices) {
+        const OwedSends::Lateness l = DeviceLinks.Owed().LatenessOf(d);
+        auto& kept = model->latenessKept[d];
+        if (kept.empty() || kept.back().second.shown != l.shown || kept.back().second.least != l.least ||
+            kept.back().second.most != l.most)
+            kept.emplace_back(now, l);
+    }
     BoundKept();
     JudgeLateness(now);
     // The records first: a command stored in this step has ended, and a frame

@@ -4,9 +4,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <cstdio>
-#include <cstdlib>
-#define DBG(...) do { if (getenv("KV_LEDGER_DEBUG")) fprintf(stderr, __VA_ARGS__); } while (0)
 
 #include "engine/LineProtocol.h"
 
@@ -117,14 +114,13 @@ void OwedSends::Send(const Sent& sent, int64_t at) {
     r.sent = sent;
     r.at = at;
     r.id = ++lastId_;
-    DBG("  send dev %d c%llu type %d probe %d at %lld\n", sent.device, (unsigned long long)sent.command, sent.type, sent.probe, (long long)at);
     const TextKinds kinds = TextsOf(sent);
     r.textOpen = kinds.identification || kinds.data;
     r.loneOpen = true;
     sends_.push_back(r);
 }
 
-void OwedSends::Answer(size_t index, size_t lost, bool certain) {
+void OwedSends::Answer(size_t index, size_t lost, bool certain, bool byLone) {
     Record& taken = sends_[index];
     taken.textOpen = false;
     taken.loneOpen = false;
@@ -134,6 +130,7 @@ void OwedSends::Answer(size_t index, size_t lost, bool certain) {
     for (size_t i = 0; i < lost; ++i) {
         Record& r = sends_[i];
         if (r.sent.device != taken.sent.device) continue;
+        if (byLone && r.textOpen) r.lostToLone = true;
         r.textOpen = false;
         if (!OutOfOrder(r.sent)) r.loneOpen = false;
     }
@@ -153,7 +150,7 @@ OwedSends::Placed OwedSends::Place(const Heard& heard, int64_t now) {
     return PlaceText(heard, heardAt);
 }
 
-bool OwedSends::CanHaveGiven(const Record& r, const Item& item) const {
+bool OwedSends::CanHaveGiven(const Record& r, const Item& item, bool windowed) const {
     if (item.takenBy != 0) return r.id == item.takenBy;
     if (!item.placedOn.empty()) return std::find(item.placedOn.begin(), item.placedOn.end(), r.id) != item.placedOn.end();
     const Heard& h = item.heard;
@@ -164,7 +161,8 @@ bool OwedSends::CanHaveGiven(const Record& r, const Item& item) const {
     if (lone) return GivesLone(r.sent, h.answer[0]) && WindowEnd(r) >= item.earliest;
     if (h.answer.size() == 1 && h.answer[0] == AnswerCode::Invalid)
         return !r.sent.probe && r.sent.type != TemplateType::Identification;
-    return GivesText(r.sent, h.identification, h.ownModel) && WindowStart(r) <= h.heardAt;
+    return GivesText(r.sent, h.identification, h.ownModel) && WindowStart(r) <= h.heardAt &&
+           (!windowed || TextWindowEnd(r) >= item.earliest);
 }
 
 OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
@@ -207,15 +205,24 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
         std::erase_if(known_, [&](const Known& k) { return k.device == heard.device; });
         if (!doubted) doubted_.push_back(heard.device);
         doubted = true;
+        // The sends of its kind taken as lost by a lone answer placed after
+        // them (which tells nothing of how late its device is) may be the
+        // ones that gave it and those after: they are owed their texts again.
         for (Record& r : sends_)
-            if (kind(r)) r.certain = false;
+            if (kind(r)) {
+                r.certain = false;
+                if (r.lostToLone && r.at + CapMs >= earliest) {
+                    r.textOpen = true;
+                    r.lostToLone = false;
+                }
+            }
         for (Item& item : heard_)
             if (item.heard.device == heard.device && item.heard.identification == heard.identification) item.placedOn.clear();
         candidates.clear();
         for (size_t i = 0; i < sends_.size(); ++i)
             if (kind(sends_[i]) && open(sends_[i])) candidates.push_back(i);
     }
-    if (candidates.empty()) { DBG("  nothing for dev %d %s at %lld\n", heard.device, heard.answer.c_str(), (long long)heardAt); return {}; }
+    if (candidates.empty()) return {};
     // Whichever send of a command gave its answer, the oldest open one is
     // taken for it: the later ones' answers may still come.
     const uint64_t command = sends_[candidates.front()].sent.command;
@@ -234,7 +241,6 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
                                     return sends_[i].sent.probe || sends_[i].sent.type == TemplateType::Identification;
                                 });
     if (!one && !identification) {
-        DBG("  ambiguous dev %d %s at %lld\n", heard.device, heard.answer.c_str(), (long long)heardAt);
         Placed ambiguous;
         ambiguous.what = Placed::What::Ambiguous;
         ambiguous.device = heard.device;
@@ -293,11 +299,10 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     // Placed where only its window could hold it, it is theirs for good.
     if (certain)
         for (size_t i : candidates) heard_.back().placedOn.push_back(sends_[i].id);
-    DBG("  place dev %d %s at %lld doubted %d outside %d past %d certain %d lost@%lld on", heard.device, heard.answer.c_str(), (long long)heardAt, doubted, outside, pastWindow, certain, (long long)sends_[lost].at); for (size_t i : candidates) DBG(" %lld(c%llu)", (long long)sends_[i].at, (unsigned long long)sends_[i].sent.command); DBG(" know %d %lld-%lld\n", LatenessOf(heard.device).shown, (long long)LatenessOf(heard.device).least, (long long)LatenessOf(heard.device).most);
     std::vector<bool> loneOpenBefore;
     for (size_t i : candidates) loneOpenBefore.push_back(sends_[i].loneOpen);
     const bool textOpenBefore = sends_[candidates.front()].textOpen;
-    Answer(candidates.front(), lost, certain);
+    Answer(candidates.front(), lost, certain, lone);
     // Nor does it end the text owed by the send it is placed on: it may have
     // been an older send's, come past that send's window.
     if (lone && !windowsKnown) sends_[candidates.front()].textOpen = textOpenBefore;
@@ -358,18 +363,17 @@ OwedSends::Placed OwedSends::PlaceLone(const Heard& heard, int64_t heardAt) {
     // A verdict is its command's answer; any other send's lone answer may be a
     // stray's, and its own text may still come: it is weighed with the other
     // lone characters when its request ends.
-    DBG("  lone %d at %lld placed on c%llu dev %d at %lld\n", c, (long long)heardAt, (unsigned long long)taken.sent.command, taken.sent.device, (long long)taken.at);
     if (LineProtocol::AsksForVerdict(taken.sent.type)) Answer(candidates.front(), 0, true);
     return placed;
 }
 
-size_t OwedSends::Match(const std::vector<const Item*>& items, uint64_t exclude, uint64_t excludeSend) const {
+size_t OwedSends::Match(const std::vector<const Item*>& items, uint64_t exclude, uint64_t excludeSend, bool windowed) const {
     // The most of the answers distinct sends (not of `exclude`, nor the send
     // `excludeSend`) can have given, each one.
     std::vector<std::vector<size_t>> can(items.size());
     for (size_t k = 0; k < items.size(); ++k)
         for (size_t i = 0; i < sends_.size(); ++i)
-            if (sends_[i].sent.command != exclude && sends_[i].id != excludeSend && CanHaveGiven(sends_[i], *items[k]))
+            if (sends_[i].sent.command != exclude && sends_[i].id != excludeSend && CanHaveGiven(sends_[i], *items[k], windowed))
                 can[k].push_back(i);
     std::map<size_t, size_t> by;   // send -> the answer it gives
     std::function<bool(size_t, std::vector<bool>&)> place = [&](size_t k, std::vector<bool>& seen) {
@@ -436,8 +440,10 @@ char OwedSends::Verdict(int device, uint64_t command, int64_t from, int64_t now)
     std::vector<const Item*> all = before;
     all.insert(all.end(), during.begin(), during.end());
     // One is the request's own when the other sends cannot have given them all.
-    const size_t covered = Match(all, command);
-    if (covered >= Match(before, command) + during.size()) return 0;
+    // Weighed within the windows the device's lateness gives now: a text no
+    // send's window holds any more uses up none.
+    const size_t covered = Match(all, command, 0, true);
+    if (covered >= Match(before, command, 0, true) + during.size()) return 0;
     // Which: any one a cover of the others leaves to no one; when they are
     // alike, that is the verdict (a refusal and a cancel: nothing tells).
     char c = 0;
@@ -445,7 +451,7 @@ char OwedSends::Verdict(int device, uint64_t command, int64_t from, int64_t now)
     for (size_t k = 0; k < during.size(); ++k) {
         std::vector<const Item*> others = all;
         others.erase(others.begin() + static_cast<std::ptrdiff_t>(before.size() + k));
-        if (Match(others, command) < covered) continue;
+        if (Match(others, command, 0, true) < covered) continue;
         if (c != 0 && during[k]->heard.answer[0] != c) return 0;
         c = during[k]->heard.answer[0];
         if (!taken) taken = mine[k];
@@ -468,7 +474,7 @@ bool OwedSends::InStep(int device, int type, bool probe, int64_t now) {
     for (const Record& r : sends_) {
         if (r.sent.device != device) continue;
         const TextKinds given = TextsOf(r.sent);
-        if (r.textOpen && ((given.identification && kinds.identification) || (given.data && kinds.data))) { DBG("  not in step dev %d type %d: open %lld c%llu now %lld\n", device, type, (long long)r.at, (unsigned long long)r.sent.command, (long long)now); return false; }
+        if (r.textOpen && ((given.identification && kinds.identification) || (given.data && kinds.data))) return false;
         // A lone answer of an older request comes in order before the next
         // one's; a verdict may come later and holds the commands answered by
         // one alone (OwesLone).

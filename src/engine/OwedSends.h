@@ -16,19 +16,25 @@
 //   is placed (the device answers in order: it is lost, but for a verdict),
 //   or the cap is over.
 // - A text names its device: its candidates are the device's open sends of
-//   its kind whose window holds it. When none does, the device answers
-//   otherwise than it showed: what it showed is forgotten, its earlier
-//   placements are no longer certain, and every open send of its kind is a
-//   candidate. A lone character without an address names none: its
+//   its kind whose window holds it (an identification text, alike for every
+//   identification, any identification send up to the cap). When none does,
+//   or an identification send past its window may have given it, the device
+//   answers otherwise than it showed: what it showed is forgotten, its
+//   placements of that kind are no longer certain, the sends a lone answer
+//   had taken as lost are owed their texts again, and every open send of its
+//   kind is a candidate. A lone character without an address names none: its
 //   candidates are the open sends, of every device whose lone answers carry
 //   none, whose window holds it.
 // - An answer is placed, on its oldest candidate, when its candidates are all
 //   sends of one command (or all identification sends: their texts are all
-//   alike, and one placed on several identifications ends the text owed by
-//   each of them); otherwise
-//   nothing is stored from it. The device's sends older than every send that
-//   may have given it (its other texts each some other send's; placed where
-//   the device's lateness held it, a send whose window holds it) are lost.
+//   alike; the older commands' sends owe no text after it, the newest
+//   command's later sends still owe theirs, and each may still give a lone
+//   answer); otherwise nothing is stored from it. The device's sends older
+//   than every send that may have given it (its other texts each some other
+//   send's; placed where the device's lateness held it, a send whose window
+//   holds it) are lost. A lone answer shows that only where the device's
+//   windows are known (its lateness shown, not in doubt); otherwise it ends
+//   no older send, nor the text of the send it is placed on.
 // - A text placed on one command shows how late its device answers: from the
 //   newest of the command's sends to the oldest; the windows follow what it
 //   showed last. After a text outside every window, until a data text is
@@ -38,8 +44,9 @@
 //   open that can give an answer the command takes.
 // - A lone character no send took alone is held, heard: when a request ends
 //   without its text, the lone characters heard in its waits are its own when
-//   the other open sends cannot have given them all, each one, once (alike: the
-//   verdict; differing: none).
+//   the other sends cannot have given them all, each one, once, within the
+//   windows the devices' lateness gives then (alike: the verdict; differing:
+//   none).
 // tests/engine/OwedSendsPropertyTest.cpp drives this class alone with generated
 // lines and judges every placement and every verdict by what truly happened.
 #include <cstdint>
@@ -162,6 +169,7 @@ private:
         bool loneOpen = true;    // may still give a lone answer
         bool forgotten = false;  // its link started again: it gave nothing heard
         bool certain = false;    // answered where nothing else could have been
+        bool lostToLone = false; // its text taken as lost: a later send's lone answer came
     };
     // An answer heard (within the cap).
     struct Item {
@@ -197,15 +205,17 @@ private:
     // Whether the send can have given the answer heard, in the broadest reading
     // of the model: a text up to the cap, a lone answer within its window,
     // whatever it gave otherwise (one answer each is the matching's).
-    bool CanHaveGiven(const Record& r, const Item& item) const;
+    // `windowed`: a text only within the window its device's lateness gives now.
+    bool CanHaveGiven(const Record& r, const Item& item, bool windowed = false) const;
     // The answer is placed on the record at `index` (`certain`: its window
     // held it, its device's lateness known): the device's sends before `lost`
     // are in or lost (an answer without its device's address shows nothing
     // of them: 0).
-    void Answer(size_t index, size_t lost, bool certain);
+    // `byLone`: the answer is a lone character.
+    void Answer(size_t index, size_t lost, bool certain, bool byLone = false);
     // The most of the answers distinct sends (not of `exclude`, nor the send
     // `excludeSend`) can have given, each one.
-    size_t Match(const std::vector<const Item*>& items, uint64_t exclude, uint64_t excludeSend = 0) const;
+    size_t Match(const std::vector<const Item*>& items, uint64_t exclude, uint64_t excludeSend = 0, bool windowed = false) const;
     // The oldest send of the device that can have given its text just heard
     // (the last answer heard), every other text of it heard being still some
     // other send's: the device's sends before it are in or lost. `begun`: of
