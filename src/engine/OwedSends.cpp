@@ -299,8 +299,6 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     // Placed where only its window could hold it, it is theirs for good.
     if (certain)
         for (size_t i : candidates) heard_.back().placedOn.push_back(sends_[i].id);
-    std::vector<bool> loneOpenBefore;
-    for (size_t i : candidates) loneOpenBefore.push_back(sends_[i].loneOpen);
     const bool textOpenBefore = sends_[candidates.front()].textOpen;
     Answer(candidates.front(), lost, certain, lone);
     // Nor does it end the text owed by the send it is placed on: it may have
@@ -308,10 +306,9 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     if (lone && !windowsKnown) sends_[candidates.front()].textOpen = textOpenBefore;
     // Of several identification commands' sends, whichever gave it, the
     // older commands' texts are alike and tell nothing more: none of them is
-    // owed a text any longer. The newest command is taken as answered as if
+    // owed an answer any longer. The newest command is taken as answered as if
     // it were alone: its first open send, its later sends owed theirs still
-    // (the device answers each send). Which of them gave it, nothing tells:
-    // each may still give a lone answer.
+    // (the device answers each send).
     if (identification && !one) {
         const uint64_t newestCommand = newest.sent.command;
         bool firstOfNewest = true;
@@ -322,7 +319,7 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
             }
             sends_[i].textOpen = false;
         }
-        for (size_t k = 0; k < candidates.size(); ++k) sends_[candidates[k]].loneOpen = loneOpenBefore[k];
+        for (size_t i : candidates) sends_[i].loneOpen = false;
     }
     return placed;
 }

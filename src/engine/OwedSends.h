@@ -27,9 +27,9 @@
 //   none, whose window holds it.
 // - An answer is placed, on its oldest candidate, when its candidates are all
 //   sends of one command (or all identification sends: their texts are all
-//   alike; the older commands' sends owe no text after it, the newest
-//   command's later sends still owe theirs, and each may still give a lone
-//   answer); otherwise nothing is stored from it. The device's sends older
+//   alike; the older commands' sends owe nothing after it, the newest
+//   command's later sends still owe their texts); otherwise nothing is
+//   stored from it. The device's sends older
 //   than every send that may have given it (its other texts each some other
 //   send's; placed where the device's lateness held it, a send whose window
 //   holds it) are lost. A lone answer shows that only where the device's
