@@ -165,6 +165,46 @@ bool OwedSends::CanHaveGiven(const Record& r, const Item& item, bool windowed) c
            (!windowed || TextWindowEnd(r) >= item.earliest);
 }
 
+void OwedSends::Doubt(const Heard& heard, int64_t earliest, const std::function<bool(const Record&)>& kind) {
+    // Until a data text of the device is placed again, an identification
+    // text shows nothing of its lateness (which of its identifications gave
+    // it, its lateness no longer tells), and what its windows placed so far
+    // of this kind of text is no longer certain.
+    std::erase_if(known_, [&](const Known& k) { return k.device == heard.device; });
+    if (std::find(doubted_.begin(), doubted_.end(), heard.device) == doubted_.end()) doubted_.push_back(heard.device);
+    // The sends of its kind taken as lost by a lone answer placed after them
+    // (which tells nothing of how late its device is) may be the ones that
+    // gave it and those after: they are owed their texts again.
+    for (Record& r : sends_)
+        if (kind(r)) {
+            r.certain = false;
+            if (r.lostToLone && r.at + CapMs >= earliest) {
+                r.textOpen = true;
+                r.lostToLone = false;
+            }
+        }
+    for (Item& item : heard_)
+        if (item.heard.device == heard.device && item.heard.identification == heard.identification) item.placedOn.clear();
+}
+
+void OwedSends::EndAlikeIdentifications(const std::vector<size_t>& candidates) {
+    // Of several identification commands' sends, whichever gave it, the
+    // older commands' texts are alike and tell nothing more: none of them is
+    // owed an answer any longer. The newest command is taken as answered as
+    // if it were alone: its first open send, its later sends owed their texts
+    // still (the device answers each send).
+    const uint64_t newestCommand = sends_[candidates.back()].sent.command;
+    bool firstOfNewest = true;
+    for (size_t i : candidates) {
+        sends_[i].loneOpen = false;
+        if (sends_[i].sent.command == newestCommand) {
+            if (!firstOfNewest) continue;
+            firstOfNewest = false;
+        }
+        sends_[i].textOpen = false;
+    }
+}
+
 OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     // An answer naming its device: a text, or a lone answer with its address
     // or on a line of one device, or a damaged frame (07h: any send's but an
@@ -198,26 +238,8 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     const bool pastWindow = !outside && !std::all_of(candidates.begin(), candidates.end(), [&](size_t i) { return held(sends_[i]); });
     bool doubted = std::find(doubted_.begin(), doubted_.end(), heard.device) != doubted_.end();
     if (outside || pastWindow) {
-        // Until a data text of the device is placed again, an identification
-        // text shows nothing of its lateness (which of its identifications
-        // gave it, its lateness no longer tells), and what its windows
-        // placed so far of this kind of text is no longer certain.
-        std::erase_if(known_, [&](const Known& k) { return k.device == heard.device; });
-        if (!doubted) doubted_.push_back(heard.device);
+        Doubt(heard, earliest, kind);
         doubted = true;
-        // The sends of its kind taken as lost by a lone answer placed after
-        // them (which tells nothing of how late its device is) may be the
-        // ones that gave it and those after: they are owed their texts again.
-        for (Record& r : sends_)
-            if (kind(r)) {
-                r.certain = false;
-                if (r.lostToLone && r.at + CapMs >= earliest) {
-                    r.textOpen = true;
-                    r.lostToLone = false;
-                }
-            }
-        for (Item& item : heard_)
-            if (item.heard.device == heard.device && item.heard.identification == heard.identification) item.placedOn.clear();
         candidates.clear();
         for (size_t i = 0; i < sends_.size(); ++i)
             if (kind(sends_[i]) && open(sends_[i])) candidates.push_back(i);
@@ -304,23 +326,7 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     // Nor does it end the text owed by the send it is placed on: it may have
     // been an older send's, come past that send's window.
     if (lone && !windowsKnown) sends_[candidates.front()].textOpen = textOpenBefore;
-    // Of several identification commands' sends, whichever gave it, the
-    // older commands' texts are alike and tell nothing more: none of them is
-    // owed an answer any longer. The newest command is taken as answered as if
-    // it were alone: its first open send, its later sends owed theirs still
-    // (the device answers each send).
-    if (identification && !one) {
-        const uint64_t newestCommand = newest.sent.command;
-        bool firstOfNewest = true;
-        for (size_t i : candidates) {
-            if (sends_[i].sent.command == newestCommand) {
-                if (!firstOfNewest) continue;
-                firstOfNewest = false;
-            }
-            sends_[i].textOpen = false;
-        }
-        for (size_t i : candidates) sends_[i].loneOpen = false;
-    }
+    if (identification && !one) EndAlikeIdentifications(candidates);
     return placed;
 }
 
@@ -357,10 +363,14 @@ OwedSends::Placed OwedSends::PlaceLone(const Heard& heard, int64_t heardAt) {
     placed.command = taken.sent.command;
     placed.sentAt = taken.at;
     placed.newestSentAt = taken.at;
-    // A verdict is its command's answer; any other send's lone answer may be a
-    // stray's, and its own text may still come: it is weighed with the other
-    // lone characters when its request ends.
-    if (LineProtocol::AsksForVerdict(taken.sent.type)) Answer(candidates.front(), 0, true);
+    // A command answered by a lone character alone takes it; a data
+    // request's lone answer may be a stray's, and its own text may still
+    // come: it is weighed with the other lone characters when its request
+    // ends.
+    if (!LineProtocol::AsksForData(taken.sent.type)) {
+        Answer(candidates.front(), 0, true);
+        heard_.back().takenBy = taken.id;
+    }
     return placed;
 }
 

@@ -201,6 +201,12 @@ private:
     int64_t EarliestOf(int64_t heardAt) const;
     void Expire(int64_t now);
     Placed PlaceText(const Heard& heard, int64_t heardAt);
+    // A text of the device came outside every window of its kind (`kind`):
+    // the device is in doubt (see the model above).
+    void Doubt(const Heard& heard, int64_t earliest, const std::function<bool(const Record&)>& kind);
+    // An identification text placed over these sends of several
+    // identification commands (by the time they went out).
+    void EndAlikeIdentifications(const std::vector<size_t>& candidates);
     Placed PlaceLone(const Heard& heard, int64_t heardAt);
     // Whether the send can have given the answer heard, in the broadest reading
     // of the model: a text up to the cap, a lone answer within its window,

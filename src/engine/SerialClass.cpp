@@ -405,11 +405,11 @@ bool SerialClass::TryComplete() {
         const OwedSends::Placed placed = DeviceLinks.Owed().Place(heard, now);
         // A lone refusal or cancel without an address ends no request by
         // itself: it may be another's or a stray, and the request's own text
-        // may still come. The ledger weighs it when the request ends; only a
+        // may still come. The ledger weighs it when the data request ends; a
         // command answered by one alone takes it at once. The probe takes
         // nothing but its text.
         const bool lone = OwedSends::IsLone(decoded.answer) &&
-                          (probing_ || (!decoded.tagged && !LineProtocol::AsksForVerdict(current_->Type)));
+                          (probing_ || (!decoded.tagged && LineProtocol::AsksForData(current_->Type)));
         if (!OnTheLine(placed, heard) || lone) {
             // Another send's, none the ledger can place, or one weighed later:
             // the wait goes on.
