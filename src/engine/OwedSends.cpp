@@ -42,6 +42,8 @@ bool OwedSends::GivesText(const Sent& s, bool identification, bool ownModel) {
     return kinds.data;
 }
 
+bool OwedSends::TakesLoneAtOnce(int type) { return !LineProtocol::AsksForData(type); }
+
 bool OwedSends::GivesLone(const Sent& s, char c) {
     // A data request (the identification among them) is refused or
     // cancelled, never acknowledged.
@@ -367,7 +369,7 @@ OwedSends::Placed OwedSends::PlaceLone(const Heard& heard, int64_t heardAt) {
     // request's lone answer may be a stray's, and its own text may still
     // come: it is weighed with the other lone characters when its request
     // ends.
-    if (!LineProtocol::AsksForData(taken.sent.type)) {
+    if (TakesLoneAtOnce(taken.sent.type)) {
         Answer(candidates.front(), 0, true);
         heard_.back().takenBy = taken.id;
     }

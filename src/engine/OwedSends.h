@@ -111,6 +111,11 @@ public:
                                       answer[0] == AnswerCode::Cancelled);
     }
 
+    // Whether a command of this type takes a lone character without an
+    // address at once (answered by one alone); a data request's is weighed
+    // when the request ends (Verdict).
+    static bool TakesLoneAtOnce(int type);
+
     // A send went out.
     void Send(const Sent& sent, int64_t at);
     // Places an answer (see the model above). A lone character that no send

@@ -409,7 +409,7 @@ bool SerialClass::TryComplete() {
         // command answered by one alone takes it at once. The probe takes
         // nothing but its text.
         const bool lone = OwedSends::IsLone(decoded.answer) &&
-                          (probing_ || (!decoded.tagged && LineProtocol::AsksForData(current_->Type)));
+                          (probing_ || (!decoded.tagged && !OwedSends::TakesLoneAtOnce(current_->Type)));
         if (!OnTheLine(placed, heard) || lone) {
             // Another send's, none the ledger can place, or one weighed later:
             // the wait goes on.
