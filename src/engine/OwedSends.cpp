@@ -134,7 +134,10 @@ void OwedSends::Answer(size_t index, size_t lost, bool certain, bool byLone) {
         if (r.sent.device != taken.sent.device) continue;
         if (byLone && r.textOpen) r.lostToLone = true;
         r.textOpen = false;
-        if (!OutOfOrder(r.sent)) r.loneOpen = false;
+        if (!OutOfOrder(r.sent)) {
+            if (r.passedAt == 0) r.passedAt = heard_.back().heard.heardAt;
+            r.loneOpen = false;
+        }
     }
 }
 
@@ -158,6 +161,9 @@ bool OwedSends::CanHaveGiven(const Record& r, const Item& item, bool windowed) c
     const Heard& h = item.heard;
     if (r.forgotten || r.id > item.lastSend || r.at + CapMs < item.earliest) return false;
     const bool lone = IsLone(h.answer);
+    // The device answers in order: a send a later send's answer passed gives
+    // no lone answer after it.
+    if (lone && r.passedAt != 0 && r.passedAt < item.earliest) return false;
     if (!h.tagged && lone) return r.sent.loneWithoutAddress && GivesLone(r.sent, h.answer[0]) && WindowEnd(r) >= item.earliest;
     if (r.sent.device != h.device) return false;
     if (lone) return GivesLone(r.sent, h.answer[0]) && WindowEnd(r) >= item.earliest;
@@ -183,6 +189,7 @@ void OwedSends::Doubt(const Heard& heard, int64_t earliest, const std::function<
             if (r.lostToLone && r.at + CapMs >= earliest) {
                 r.textOpen = true;
                 r.lostToLone = false;
+                r.passedAt = 0;
             }
         }
     for (Item& item : heard_)

@@ -46,7 +46,8 @@
 //   without its text, the lone characters heard in its waits are its own when
 //   the other sends cannot have given them all, each one, once, within the
 //   windows the devices' lateness gives then (alike: the verdict; differing:
-//   none).
+//   none). A send that a later answer of its device showed in or lost gives
+//   none heard after that, but for a verdict.
 // tests/engine/OwedSendsPropertyTest.cpp drives this class alone with generated
 // lines and judges every placement and every verdict by what truly happened.
 #include <cstdint>
@@ -175,6 +176,10 @@ private:
         bool forgotten = false;  // its link started again: it gave nothing heard
         bool certain = false;    // answered where nothing else could have been
         bool lostToLone = false; // its text taken as lost: a later send's lone answer came
+        // When a later send's answer was placed, showing it in or lost (0:
+        // none was): a lone answer heard after that was not its own, but
+        // for a verdict's.
+        int64_t passedAt = 0;
     };
     // An answer heard (within the cap).
     struct Item {

@@ -125,6 +125,10 @@ TEST(OwedSendsCases, ARefusalOnlyTheRequestCanHaveGivenIsItsOwn) {
         int64_t otherSentAt;     // device 1's open reading
         std::vector<std::pair<int64_t, char>> heard;   // in device 2's waits (sent at 3500)
         char verdict;
+        // Device 1 answers its probe (sent at 2000) with its identification
+        // at this time (0: it does not): it answers in order, so its open
+        // reading gives nothing heard after that.
+        int64_t laterTextAt = 0;
     };
     const char nak = AnswerCode::Refused, can = AnswerCode::Cancelled;
     const Case cases[] = {
@@ -133,13 +137,18 @@ TEST(OwedSendsCases, ARefusalOnlyTheRequestCanHaveGivenIsItsOwn) {
         {"a refusal past the other send's window", 0, {{3600, nak}}, nak},
         {"a cancel the other send may have given, then a refusal past its window", 1000, {{3600, can}, {4100, nak}}, nak},
         {"a refusal and a cancel the other may each have given", 1000, {{3600, can}, {3700, nak}}, 0},
+        {"one refusal after the other device's later answer", 1000, {{3600, nak}}, nak, 2100},
+        {"one refusal before the other device's later answer", 1000, {{3600, nak}}, 0, 3700},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Ledger l;
         l.Reading(1, {c.otherSentAt});
+        if (c.laterTextAt != 0) l.Probe(1, 2000);
+        if (c.laterTextAt != 0 && c.laterTextAt < 3500) l.Hear(1, "ZI6401", c.laterTextAt, true);
         const uint64_t request = l.Reading(2, {3500});
         for (const auto& [at, ch] : c.heard) l.Hear(0, std::string(1, ch), at);
+        if (c.laterTextAt >= 3500) l.Hear(1, "ZI6401", c.laterTextAt, true);
         EXPECT_EQ(l.owed.Verdict(2, request, 3500, 4500), c.verdict);
     }
 }
