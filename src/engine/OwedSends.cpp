@@ -455,13 +455,13 @@ char OwedSends::Verdict(int device, uint64_t command, int64_t from, int64_t now)
     if (during.empty()) return 0;
     std::vector<const Item*> all = before;
     all.insert(all.end(), during.begin(), during.end());
-    // One is the request's own when the other sends cannot have given them all.
-    // Weighed within the windows the device's lateness gives now: a text no
-    // send's window holds any more uses up none.
+    // One is the request's own when the other sends cannot have given them
+    // all: any one a cover of the others leaves to no one (where they can
+    // give them all, every one is needed to cover as many). Weighed within
+    // the windows the device's lateness gives now: a text no send's window
+    // holds any more uses up none. When those left are alike, that is the
+    // verdict (a refusal and a cancel: nothing tells).
     const size_t covered = Match(all, command, 0, true);
-    if (covered >= Match(before, command, 0, true) + during.size()) return 0;
-    // Which: any one a cover of the others leaves to no one; when they are
-    // alike, that is the verdict (a refusal and a cancel: nothing tells).
     char c = 0;
     Item* taken = nullptr;
     for (size_t k = 0; k < during.size(); ++k) {

@@ -74,6 +74,19 @@ TEST(OwedSendsCases, ATextOfADeviceLaterThanEveryWindowIsTheSendItsLatenessAllow
     EXPECT_TRUE(l.owed.Owes(newer, 56200)) << "its own text is still to come";
 }
 
+// A device that has shown nothing may answer up to the cap: its probe's
+// text 20 s late is inside the probe's window, placed for certain, and shows
+// how late the device answers.
+TEST(OwedSendsCases, AFreshDeviceMayAnswerATextUpToTheCap) {
+    Ledger l;
+    const uint64_t probe = l.Probe(1, 0);
+    EXPECT_TRUE(On(l.Hear(1, "ZI6401", 20000, true), probe));
+    const OwedSends::Lateness shown = l.owed.LatenessOf(1);
+    EXPECT_TRUE(shown.shown) << "an identification text inside its window shows the device's lateness";
+    EXPECT_GE(shown.least, 19900);
+    EXPECT_LE(shown.most, 20000);
+}
+
 // One text 20 s late, the device's sends otherwise answered at once: the
 // lateness the ledger knows is the last the device showed, and its windows
 // are a device's on time again once it answers on time.
