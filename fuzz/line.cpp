@@ -744,20 +744,33 @@ bool OlderIdentificationMay(int device, int64_t x) {
     return false;
 }
 
+bool Ambiguous(const Send& s, int first, int depth);
+
+// Whether the text o gave may have been taken as an older send's: it came
+// before the window the device's lateness shown then opened for o, while an
+// older send of its kind was owed.
+bool TakenAsOlder(const Send& o, int depth) {
+    if (!o.Text() || depth >= 8) return false;
+    const int64_t opens = o.at + std::max<int64_t>(0, LatenessBefore(o.device, o.arrivedAt).least - 2 * kWobbleMs);
+    return o.arrivedAt < opens && Ambiguous(o, o.first, depth + 1);
+}
+
 // Whether a text of the device to a send of command `first` could as well be
 // another send's, still owed when it came (an older send of the device of the
 // same kind, not proved lost).
-bool Ambiguous(const Send& s, int first) {
+bool Ambiguous(const Send& s, int first, int depth = 0) {
     const int64_t t = s.arrivedAt;
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& o = model->sends[i];
         if (o.first == first || o.at >= t) continue;
         if (t > WindowHigh(o) + 100) continue;
+        if (o.device != s.device || (o.tpl == kIdentify) != (s.tpl == kIdentify) || IsVerdict(o.tpl)) continue;
         // (One answered by a lone character may be held settled by it, its own
-        // answer still to come: that character carries no address.)
-        if ((o.Arrived(t) && !(o.Lone() && model->link != 1)) || o.device != s.device ||
-            (o.tpl == kIdentify) != (s.tpl == kIdentify) || IsVerdict(o.tpl))
-            continue;
+        // answer still to come: that character carries no address. One whose
+        // text came sooner than the device had shown it answers, while an
+        // older send was owed, may have had it taken as that one's: its own
+        // is owed still.)
+        if (o.Arrived(t) && !(o.Lone() && model->link != 1) && !TakenAsOlder(o, depth)) continue;
         // A later send of the device answered with what o could not have been
         // given (another kind) shows o's answer lost: the device answers in
         // order. An identification text that may have been an older
@@ -828,10 +841,14 @@ bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false
         // read generously only one surely still owed then (a text past the
         // window may have been dropped), else any that may have been.
         // A text names its device and may be any open send's of its kind
-        // whose window has begun, up to the cap.
+        // whose window has begun, up to its end (of a device that has shown
+        // nothing of its lateness, up to the cap).
         const Send& from = model->sends[h.origin];
+        const int64_t end = LatenessBefore(o.device, h.at).shown && DeviceLinks.Owed().LatenessOf(o.device).shown
+                                ? WindowHigh(o, h.at) + 100
+                                : o.at + kCapMs;
         return o.device == from.device && (o.tpl == kIdentify) == (from.tpl == kIdentify) && !IsVerdict(o.tpl) &&
-               h.at >= WindowStart(o) - kTick && h.at <= o.at + kCapMs;
+               h.at >= WindowStart(o) - kTick && h.at <= end;
     }
     // An identification may be refused, never acknowledged, as a data request.
     if ((IsData(o.tpl) || o.tpl == kIdentify) && h.c == ACK) return false;
@@ -980,12 +997,27 @@ void Take(size_t origin, int first, int64_t now) {
 // that one's send again; the record of an identification first sent then
 // shows it was the command of the queue the probe went before (the probe
 // took the text): the sends from it on are that command's.
+int SendsOf(const Send& first);
+
 int HeadOf(int device, const QueuedCommand& r) {
     for (int i = static_cast<int>(model->sends.size()) - 1; i >= 0; --i) {
         Send& s = model->sends[static_cast<size_t>(i)];
         if (s.device != device || s.at != r.FirstSentAt || s.tpl != r.ReqEntry) continue;
         if (s.first == i) return i;
         Send& probe = model->sends[static_cast<size_t>(s.first)];
+        // A command of the group's first send holds no more than its sends:
+        // one past them began this command (the group took it as the
+        // probe's command's: OnFrame).
+        if (s.tpl == kIdentify && probe.recorded && i - s.first >= SendsOf(probe)) {
+            const int last = s.last;
+            for (int j = s.first; j < i; ++j) model->sends[static_cast<size_t>(j)].last = i - 1;
+            for (int j = i; j <= last; ++j) {
+                model->sends[static_cast<size_t>(j)].first = i;
+                model->sends[static_cast<size_t>(j)].last = last;
+            }
+            Dequeue(device, kIdentify);
+            return i;
+        }
         if (s.tpl != kIdentify || probe.recorded || i != s.first + 1) continue;
         const int last = s.last;
         probe.last = s.first;
@@ -1156,6 +1188,16 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
             if (leftOver && h.c == text[0]) {
                 Take(h.origin, first, now);
                 return;
+            }
+        }
+        if (debug) {
+            std::fprintf(stderr, "before %zu during %zu covered all %zu before %zu\n", before.size(), during.size(), Covered(all, first, false), Covered(before, first, false));
+            for (const Heard& h : all) {
+                std::fprintf(stderr, "  heard %s at %lld:", h.text ? "a text" : Shown(std::string(1, h.c)).c_str(), static_cast<long long>(h.at));
+                for (size_t i = 0; i < model->sends.size(); ++i)
+                    if (model->sends[i].first != first && CanCover(i, h, false))
+                        std::fprintf(stderr, " %d:%s@%lld", model->sends[i].device, model->sends[i].text.c_str(), static_cast<long long>(model->sends[i].at));
+                std::fprintf(stderr, "\n");
             }
         }
         Fail(what + ": a lone answer not its own, while owed sends could have given every one heard in its waits");
@@ -1548,13 +1590,14 @@ std::vector<std::pair<int64_t, int64_t>> LatenessShown(const Send& f) {
             continue;
         }
         if (head.tpl != kIdentify || head.last != head.first || head.recorded) continue;
-        // A probe: it took the first identification text of the device that
-        // came while it was on the line (or an owed send did).
-        const int64_t text = FirstIdentificationText(device, head.at, t);
-        if (text >= 0 && text <= head.at + WaitOf(head) + read)
-            for (const Send& q : model->sends)
-                if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt == text && OnLineBefore(q, f))
-                    shown.emplace_back(text - head.at, text - head.at + read);
+        // A probe: it took an identification text of the device that came
+        // while it was on the line (those before it may have been placed on
+        // older sends, whose windows held them), or none (owed sends took
+        // them all).
+        for (const Send& q : model->sends)
+            if (q.device == device && q.tpl == kIdentify && q.Text() && q.arrivedAt > head.at &&
+                q.arrivedAt <= std::min(t, head.at + WaitOf(head) + read) && OnLineBefore(q, f))
+                shown.emplace_back(q.arrivedAt - head.at, q.arrivedAt - head.at + read);
     }
     return shown;
 }
@@ -1635,7 +1678,11 @@ void OnFrame(const std::string& frame, int64_t now) {
         const Send& head = model->sends[static_cast<size_t>(prev.first)];
         const bool sameAgain = prev.device == device && prev.text == body && !head.recorded && now >= timeout &&
                                now <= TickAtOrAfter(timeout + 1) + kTick && !answered;
-        again = sameAgain && index - prev.first < SendsOf(head);
+        // (An identification sent once and unanswered may have been a probe,
+        // the identification it went before sent right after it: the group
+        // may hold one send more, split when its record tells: HeadOf.)
+        const int extra = head.tpl == kIdentify && !head.recorded ? 1 : 0;
+        again = sameAgain && index - prev.first < SendsOf(head) + extra;
         // A paced command goes once.
         if (sameAgain && head.paced == 1)
             Fail("device " + std::to_string(device) + " " + body + " sent again at " + std::to_string(now) +
@@ -1798,7 +1845,7 @@ void AfterStep(int64_t now) {
     // of the same text written after it is a new command's.
     for (int d : model->devices) {
         const auto check = [&](const QueuedCommand& a) {
-            if (debug) std::fprintf(stderr, "%lld: device %d template %d stored %s\n", static_cast<long long>(now), d, a.ReqEntry, Shown(a.Text).c_str());
+            if (debug) std::fprintf(stderr, "%lld: device %d template %d stored %s (first sent at %lld)\n", static_cast<long long>(now), d, a.ReqEntry, Shown(a.Text).c_str(), static_cast<long long>(a.FirstSentAt));
             if (model->answering.count(d) && !OwnAnswer(d, a, now)) model->Disturb(d, now);
             CheckRecord(d, a, now);
         };

@@ -70,9 +70,17 @@ int64_t OwedSends::WindowStart(int device, int64_t sentAt) const {
 
 int64_t OwedSends::WindowStart(const Record& r) const { return WindowStart(r.sent.device, r.at); }
 
+namespace {
+
+int64_t EndBy(const OwedSends::Lateness& l, int64_t sentAt, int32_t timeoutMs, int64_t keepMs) {
+    return sentAt + std::min<int64_t>(OwedSends::CapMs,
+                                      std::max<int64_t>({keepMs, timeoutMs, l.most + 2 * OwedSends::WobbleMs}));
+}
+
+}  // namespace
+
 int64_t OwedSends::WindowEnd(int device, int64_t sentAt, int32_t timeoutMs, int64_t keepMs) const {
-    const Lateness l = LatenessOf(device);
-    return sentAt + std::min<int64_t>(CapMs, std::max<int64_t>({keepMs, timeoutMs, l.most + 2 * WobbleMs}));
+    return EndBy(LatenessOf(device), sentAt, timeoutMs, keepMs);
 }
 
 int64_t OwedSends::WindowEnd(const Record& r) const {
@@ -82,6 +90,11 @@ int64_t OwedSends::WindowEnd(const Record& r) const {
 int64_t OwedSends::TextWindowEnd(const Record& r) const {
     // A device that has shown nothing may answer anything up to the cap late.
     return LatenessOf(r.sent.device).shown ? WindowEnd(r) : r.at + CapMs;
+}
+
+int64_t OwedSends::TextWindowEnd(const Record& r, const Item& item) const {
+    const int64_t then = item.then.shown ? EndBy(item.then, r.at, r.sent.timeoutMs, r.sent.keepMs) : r.at + CapMs;
+    return std::max(TextWindowEnd(r), then);
 }
 
 
@@ -132,7 +145,9 @@ void OwedSends::Answer(size_t index, size_t lost, bool certain, bool byLone) {
     for (size_t i = 0; i < lost; ++i) {
         Record& r = sends_[i];
         if (r.sent.device != taken.sent.device) continue;
+        // Passed by a text, it is lost whatever the lone answers were.
         if (byLone && r.textOpen) r.lostToLone = true;
+        else if (!byLone) r.lostToLone = false;
         r.textOpen = false;
         if (!OutOfOrder(r.sent)) {
             if (r.passedAt == 0) r.passedAt = heard_.back().heard.heardAt;
@@ -150,6 +165,7 @@ OwedSends::Placed OwedSends::Place(const Heard& heard, int64_t now) {
     item.heard.heardAt = heardAt;
     item.earliest = EarliestOf(heardAt);
     item.lastSend = lastId_;
+    item.then = LatenessOf(heard.device);
     heard_.push_back(item);
     if (!heard.tagged && IsLone(heard.answer)) return PlaceLone(heard, heardAt);
     return PlaceText(heard, heardAt);
@@ -162,15 +178,15 @@ bool OwedSends::CanHaveGiven(const Record& r, const Item& item, bool windowed) c
     if (r.forgotten || r.id > item.lastSend || r.at + CapMs < item.earliest) return false;
     const bool lone = IsLone(h.answer);
     // The device answers in order: a send a later send's answer passed gives
-    // no lone answer after it.
-    if (lone && r.passedAt != 0 && r.passedAt < item.earliest) return false;
+    // no answer after it.
+    if (r.passedAt != 0 && r.passedAt < item.earliest) return false;
     if (!h.tagged && lone) return r.sent.loneWithoutAddress && GivesLone(r.sent, h.answer[0]) && WindowEnd(r) >= item.earliest;
     if (r.sent.device != h.device) return false;
     if (lone) return GivesLone(r.sent, h.answer[0]) && WindowEnd(r) >= item.earliest;
     if (h.answer.size() == 1 && h.answer[0] == AnswerCode::Invalid)
         return !r.sent.probe && r.sent.type != TemplateType::Identification;
     return GivesText(r.sent, h.identification, h.ownModel) && WindowStart(r) <= h.heardAt &&
-           (!windowed || TextWindowEnd(r) >= item.earliest);
+           (!windowed || TextWindowEnd(r, item) >= item.earliest);
 }
 
 void OwedSends::Doubt(const Heard& heard, int64_t earliest, const std::function<bool(const Record&)>& kind) {

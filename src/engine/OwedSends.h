@@ -17,14 +17,14 @@
 //   or the cap is over.
 // - A text names its device: its candidates are the device's open sends of
 //   its kind whose window holds it (an identification text, alike for every
-//   identification, any identification send up to the cap). When none does,
-//   or an identification send past its window may have given it, the device
-//   answers otherwise than it showed: what it showed is forgotten, its
-//   placements of that kind are no longer certain, the sends a lone answer
-//   had taken as lost are owed their texts again, and every open send of its
-//   kind is a candidate. A lone character without an address names none: its
-//   candidates are the open sends, of every device whose lone answers carry
-//   none, whose window holds it.
+//   identification, any identification send from its window's start up to
+//   the cap). When none does, or an identification send past its window may
+//   have given it, the device answers otherwise than it showed: what it
+//   showed is forgotten, its placements of that kind are no longer certain,
+//   the sends a lone answer had taken as lost (and no text since) are owed
+//   their texts again, and every open send of its kind is a candidate. A lone character without an
+//   address names none: its candidates are the open sends, of every device
+//   whose lone answers carry none, whose window holds it.
 // - An answer is placed, on its oldest candidate, when its candidates are all
 //   sends of one command (or all identification sends: their texts are all
 //   alike; the older commands' sends owe nothing after it, the newest
@@ -45,9 +45,10 @@
 // - A lone character no send took alone is held, heard: when a request ends
 //   without its text, the lone characters heard in its waits are its own when
 //   the other sends cannot have given them all, each one, once, within the
-//   windows the devices' lateness gives then (alike: the verdict; differing:
+//   windows the devices' lateness gives (for a text, the later end of those
+//   it gave when the text came and gives now; alike: the verdict; differing:
 //   none). A send that a later answer of its device showed in or lost gives
-//   none heard after that, but for a verdict.
+//   no answer heard after that, but for a verdict.
 // tests/engine/OwedSendsPropertyTest.cpp drives this class alone with generated
 // lines and judges every placement and every verdict by what truly happened.
 #include <cstdint>
@@ -188,6 +189,7 @@ private:
         uint64_t lastSend = 0;   // the last send out when it was read
         uint64_t takenBy = 0;    // the send a request's verdict took it for (0: none)
         std::vector<uint64_t> placedOn;   // a text placed on a command: the sends of it that may have given it
+        Lateness then;           // what its device had shown when it was heard (before it was placed)
     };
     struct Known {
         int device = 0;
@@ -207,6 +209,9 @@ private:
     // When a lone answer of the send may come at the latest, and a text.
     int64_t WindowEnd(const Record& r) const;
     int64_t TextWindowEnd(const Record& r) const;
+    // ...of a text heard then: by what the device had shown then or shows
+    // now, the later.
+    int64_t TextWindowEnd(const Record& r, const Item& item) const;
     // What is read at `heardAt` may have come as early as this.
     int64_t EarliestOf(int64_t heardAt) const;
     void Expire(int64_t now);
@@ -221,7 +226,8 @@ private:
     // Whether the send can have given the answer heard, in the broadest reading
     // of the model: a text up to the cap, a lone answer within its window,
     // whatever it gave otherwise (one answer each is the matching's).
-    // `windowed`: a text only within the window its device's lateness gives now.
+    // `windowed`: a text only within the window its device's lateness gives
+    // (as it was when the text came, or now: the later end).
     bool CanHaveGiven(const Record& r, const Item& item, bool windowed = false) const;
     // The answer is placed on the record at `index` (`certain`: its window
     // held it, its device's lateness known): the device's sends before `lost`

@@ -37,11 +37,13 @@ struct Ledger {
     uint64_t Probe(int device, int64_t at) { return Command(device, TemplateType::Identification, {at}, true, 2000); }
     uint64_t Key(int device, std::initializer_list<int64_t> at) { return Command(device, TemplateType::Key, at, false, 2000); }
 
-    OwedSends::Placed Hear(int device, const std::string& answer, int64_t at, bool identification = false) {
+    // (A lone character names its device where `tagged`: on a line of one.)
+    OwedSends::Placed Hear(int device, const std::string& answer, int64_t at, bool identification = false,
+                           bool tagged = false) {
         OwedSends::Heard heard;
         heard.device = device;
         heard.answer = answer;
-        heard.tagged = !OwedSends::IsLone(answer);
+        heard.tagged = tagged || !OwedSends::IsLone(answer);
         heard.identification = identification;
         heard.ownModel = identification;
         heard.heardAt = at;
@@ -219,6 +221,26 @@ TEST(OwedSendsCases, AVerdictMayComeAfterItsDevicesLaterAnswers) {
     EXPECT_TRUE(l.owed.Owes(key, 2200)) << "its verdict may still come";
     EXPECT_TRUE(On(l.Hear(0, kAck, 2300), key)) << "no data request takes an acknowledge";
     EXPECT_FALSE(l.owed.Owes(key, 2300));
+}
+
+// On a line of one device, a cancel taken as the probe's shows the second
+// send of an older reading lost; a text of a later reading shows it again.
+// When a text then comes outside every window, the sends a lone answer alone
+// had shown lost are owed their texts again, but not that one: the next
+// text is the reading's it came to.
+TEST(OwedSendsCases, ASendATextShowedLostStaysLost) {
+    const std::string kCancel(1, AnswerCode::Cancelled);
+    Ledger l;
+    const uint64_t first = l.Reading(1, {0, 1000});
+    ASSERT_TRUE(On(l.Hear(1, "7.00", 1080), first)) << "its first send's, the second still owes its text";
+    ASSERT_TRUE(l.owed.Owes(first, 1080));
+    const uint64_t probe = l.Probe(1, 8000);
+    ASSERT_TRUE(On(l.Hear(1, kCancel, 8500, false, true), probe));
+    const uint64_t second = l.Reading(1, {10000});
+    ASSERT_TRUE(On(l.Hear(1, "7.01", 10100), second));
+    const uint64_t third = l.Reading(1, {20000});
+    EXPECT_TRUE(On(l.Hear(1, "7.02", 35000), third)) << "the first reading's second send was shown lost by a text";
+    EXPECT_FALSE(l.owed.Owes(first, 35000));
 }
 
 // A link started again: nothing it sent is open, and what its device showed
