@@ -1102,6 +1102,16 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         if (head.tpl == kIdentify) return;
         std::vector<Heard> before, during;
         HeardAround(first, now, false, before, during);
+        // Those the program may take as its own (read generously: one may
+        // have come right after the read before the one that found it): when
+        // they differ, no verdict is owed.
+        bool alike = true;
+        char mayBe = 0;
+        for (const Heard& h : during)
+            if (std::any_of(own.begin(), own.end(), [&](size_t i) { return CanCover(i, h, true, true); })) {
+                if (mayBe == 0) mayBe = h.c;
+                alike = alike && h.c == mayBe;
+            }
         // A lone character past the windows of the request's own sends (read
         // strictly) is none of its answers: it only uses up a cover.
         for (auto it = during.begin(); it != during.end();) {
@@ -1119,7 +1129,6 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         // same (below).
         const std::vector<Heard> heardBefore = before;
         std::erase_if(before, [](const Heard& h) { return IsStray(h.origin); });
-        bool alike = true;
         for (const Heard& h : during) alike = alike && h.c == during.front().c;
         std::vector<Heard> all = before;
         all.insert(all.end(), during.begin(), during.end());
@@ -1138,7 +1147,10 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         };
         const auto notOwn = [&](size_t i) { return model->sends[i].first != first; };
         if (alike && Match(all, notOwn, true, nullptr, held) < Covered(before, first, true) + during.size()) {
-            if (debug) ShowCovers(all, first);
+            if (debug) {
+                ShowCovers(all, first);
+                std::fprintf(stderr, "matched %zu of %zu, before %zu of %zu\n", Match(all, notOwn, true, nullptr, held), all.size(), Covered(before, first, true), before.size());
+            }
             Fail(what + ": no answer, though of the lone answers heard in its waits (" + Shown(std::string(1, during.front().c)) +
                  " at " + std::to_string(during.front().at) + " first) one is left over once every owed send covers one");
         }
@@ -1150,6 +1162,13 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         for (const Send& s : model->sends)
             given = given || (s.device == device && s.tpl == kIdentify && s.payload == text && s.Arrived(now));
         if (!given || text != IdentificationText(device)) Fail(what + ": not the device's identification text");
+        // Read strictly, its first send gave it (they are all alike, and the
+        // program takes it as its own): it owes no lone answer any more.
+        const size_t head = static_cast<size_t>(first);
+        if (!model->settled.count(head)) {
+            model->settled.insert(head);
+            model->strictSettled.insert(head);
+        }
         return;
     }
     for (size_t i : own) {
@@ -1184,11 +1203,20 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         std::vector<Heard> all = before;
         all.insert(all.end(), during.begin(), during.end());
         const bool leftOver = Covered(all, first, false) < Covered(before, first, false) + during.size();
+        // The one left over: one alike that no other send can have given,
+        // if any (the others' covers are kept for those they can).
+        const Heard* taken = nullptr;
         for (const Heard& h : during) {
-            if (leftOver && h.c == text[0]) {
-                Take(h.origin, first, now);
-                return;
-            }
+            if (!leftOver || h.c != text[0]) continue;
+            bool covers = false;
+            for (size_t i = 0; i < model->sends.size() && !covers; ++i)
+                covers = model->sends[i].first != first && CanCover(i, h, false);
+            if (!taken || !covers) taken = &h;
+            if (!covers) break;
+        }
+        if (taken) {
+            Take(taken->origin, first, now);
+            return;
         }
         if (debug) {
             std::fprintf(stderr, "before %zu during %zu covered all %zu before %zu\n", before.size(), during.size(), Covered(all, first, false), Covered(before, first, false));

@@ -112,15 +112,17 @@ void OwedSends::Expire(int64_t now) {
     // What is read now may have come right after the read before: a send
     // within the cap then may have given it.
     // A send past the cap owes nothing; it is kept while an answer it may have
-    // given is (a cap more), for what the device's later texts can be.
+    // given is, for what the device's later texts can be. An answer is kept
+    // as long as every send that may have given it (twice the cap: a send is
+    // kept three), so that no answer is matched to a send for want of its own.
     const int64_t earliest = EarliestOf(now);
-    while (!sends_.empty() && sends_.front().at + 2 * CapMs < earliest) {
+    while (!sends_.empty() && sends_.front().at + 3 * CapMs < earliest) {
         sends_.pop_front();
         if (pastCap_ > 0) --pastCap_;
     }
     for (; pastCap_ < sends_.size() && sends_[pastCap_].at + CapMs < earliest; ++pastCap_)
         sends_[pastCap_].textOpen = sends_[pastCap_].loneOpen = false;
-    while (!heard_.empty() && heard_.front().heard.heardAt + CapMs < earliest) heard_.pop_front();
+    while (!heard_.empty() && heard_.front().heard.heardAt + 2 * CapMs < earliest) heard_.pop_front();
 }
 
 void OwedSends::Send(const Sent& sent, int64_t at) {

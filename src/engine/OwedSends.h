@@ -182,7 +182,7 @@ private:
         // for a verdict's.
         int64_t passedAt = 0;
     };
-    // An answer heard (within the cap).
+    // An answer heard.
     struct Item {
         Heard heard;             // what it was (its time: as heard)
         int64_t earliest = 0;    // it may have come as early as this
@@ -245,9 +245,9 @@ private:
     size_t OldestPossibleSender(size_t placed, const std::function<bool(const Record&)>& possible) const;
     Known& KnownOf(int device);
 
-    std::deque<Record> sends_;   // by the time they went out, for twice the cap
+    std::deque<Record> sends_;   // by the time they went out, for three times the cap
     size_t pastCap_ = 0;         // how many of them (the oldest) are past the cap
-    std::deque<Item> heard_;     // by the time they were heard, for the cap
+    std::deque<Item> heard_;     // by the time they were heard, for twice the cap
     std::vector<Known> known_;
     // The devices whose last text came outside every window, none since inside.
     std::vector<int> doubted_;
