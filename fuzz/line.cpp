@@ -833,6 +833,10 @@ struct Heard {
 // may excuse (the latest window end; a text uses up a cover only surely
 // within the window; a command's own refusals before its text left its later
 // sends owed); otherwise only what every reading of the rules owes.
+// Set while a data request's record is judged: its lone answers were
+// weighed when it ended.
+bool strictAtEnd = false;
+
 bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false) {
     const Send& o = model->sends[oi];
     if (o.at >= h.at || (!evenSettled && model->Settled(oi, generous))) return false;
@@ -853,8 +857,12 @@ bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false
     // An identification may be refused, never acknowledged, as a data request.
     if ((IsData(o.tpl) || o.tpl == kIdentify) && h.c == ACK) return false;
     // Read generously, a lone character may have come right after the read
-    // before the one that took it; it is the send's only up to its window's end.
-    if (generous ? ReadBefore(h.at) > WindowHigh(o, h.at) + 100 : h.at > WindowLow(o, h.at) - 60) return false;
+    // before the one that took it; it is the send's only up to its window's
+    // end (strictly, by the figures the ledger weighed it with: those held
+    // when a data request's verdict is weighed at its end, else the narrower
+    // of those and the figures held when it was heard).
+    const int64_t end = strictAtEnd ? WindowEnd(o) : WindowLow(o, h.at);
+    if (generous ? ReadBefore(h.at) > WindowHigh(o, h.at) + 100 : h.at > end - 60) return false;
     // Its text came: it owes nothing more. (Read generously, a text settles
     // the oldest send of its device that owes one: the texts heard use up
     // covers instead.)
@@ -1076,6 +1084,8 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     }
     Send& head = model->sends[static_cast<size_t>(first)];
     if (head.recorded) Fail(what + ": a second record of one command");
+    strictAtEnd = IsData(head.tpl);
+    const std::unique_ptr<void, void (*)(void*)> restore(&strictAtEnd, [](void*) { strictAtEnd = false; });
     head.recorded = true;
     head.recordedAt = now;
     head.recordedNone = text.size() == 1 && text[0] == NONE;

@@ -217,13 +217,13 @@ void OwedSends::Doubt(const Heard& heard, int64_t earliest, const std::function<
 void OwedSends::EndAlikeIdentifications(const std::vector<size_t>& candidates) {
     // Of several identification commands' sends, whichever gave it, the
     // older commands' texts are alike and tell nothing more: none of them is
-    // owed an answer any longer. The newest command is taken as answered as
-    // if it were alone: its first open send, its later sends owed their texts
-    // still (the device answers each send).
+    // owed a text any longer. The newest command is taken as answered as if
+    // it were alone: its first open send, its later sends owed their texts
+    // still (the device answers each send). Each of them but the one that
+    // gave it may still refuse: they stay open for a lone answer.
     const uint64_t newestCommand = sends_[candidates.back()].sent.command;
     bool firstOfNewest = true;
     for (size_t i : candidates) {
-        sends_[i].loneOpen = false;
         if (sends_[i].sent.command == newestCommand) {
             if (!firstOfNewest) continue;
             firstOfNewest = false;
@@ -349,7 +349,12 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     if (certain)
         for (size_t i : candidates) heard_.back().placedOn.push_back(sends_[i].id);
     const bool textOpenBefore = sends_[candidates.front()].textOpen;
+    const bool loneOpenBefore = sends_[candidates.front()].loneOpen;
     Answer(candidates.front(), lost, certain, lone);
+    // An identification text an older identification may have given leaves
+    // the send it is placed on owing its refusal still (its text, alike,
+    // tells nothing more).
+    if (identificationText && !certain) sends_[candidates.front()].loneOpen = loneOpenBefore;
     // Nor does it end the text owed by the send it is placed on: it may have
     // been an older send's, come past that send's window.
     if (lone && !windowsKnown) sends_[candidates.front()].textOpen = textOpenBefore;
@@ -512,7 +517,7 @@ bool OwedSends::InStep(int device, int type, bool probe, int64_t now) {
         // A lone answer of an older request comes in order before the next
         // one's; a verdict may come later and holds the commands answered by
         // one alone (OwesLone).
-        if (r.loneOpen && !OutOfOrder(r.sent) && WindowEnd(r) >= now && !probe &&
+        if (r.loneOpen && !OutOfOrder(r.sent) && !given.identification && WindowEnd(r) >= now && !probe &&
             (GivesLone(next, AnswerCode::Refused) || GivesLone(next, AnswerCode::Acknowledged)))
             return false;
     }
