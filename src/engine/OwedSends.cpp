@@ -92,10 +92,6 @@ int64_t OwedSends::TextWindowEnd(const Record& r) const {
     return LatenessOf(r.sent.device).shown ? WindowEnd(r) : r.at + CapMs;
 }
 
-int64_t OwedSends::TextWindowEnd(const Record& r, const Item& item) const {
-    const int64_t then = item.then.shown ? EndBy(item.then, r.at, r.sent.timeoutMs, r.sent.keepMs) : r.at + CapMs;
-    return std::max(TextWindowEnd(r), then);
-}
 
 
 void OwedSends::Looked(int64_t at) {
@@ -167,7 +163,6 @@ OwedSends::Placed OwedSends::Place(const Heard& heard, int64_t now) {
     item.heard.heardAt = heardAt;
     item.earliest = EarliestOf(heardAt);
     item.lastSend = lastId_;
-    item.then = LatenessOf(heard.device);
     heard_.push_back(item);
     if (!heard.tagged && IsLone(heard.answer)) return PlaceLone(heard, heardAt);
     return PlaceText(heard, heardAt);
@@ -188,7 +183,7 @@ bool OwedSends::CanHaveGiven(const Record& r, const Item& item, bool windowed) c
     if (h.answer.size() == 1 && h.answer[0] == AnswerCode::Invalid)
         return !r.sent.probe && r.sent.type != TemplateType::Identification;
     return GivesText(r.sent, h.identification, h.ownModel) && WindowStart(r) <= h.heardAt &&
-           (!windowed || TextWindowEnd(r, item) >= item.earliest);
+           (!windowed || TextWindowEnd(r) >= item.earliest);
 }
 
 void OwedSends::Doubt(const Heard& heard, int64_t earliest, const std::function<bool(const Record&)>& kind) {
@@ -214,23 +209,6 @@ void OwedSends::Doubt(const Heard& heard, int64_t earliest, const std::function<
         if (item.heard.device == heard.device && item.heard.identification == heard.identification) item.placedOn.clear();
 }
 
-void OwedSends::EndAlikeIdentifications(const std::vector<size_t>& candidates) {
-    // Of several identification commands' sends, whichever gave it, the
-    // older commands' texts are alike and tell nothing more: none of them is
-    // owed a text any longer. The newest command is taken as answered as if
-    // it were alone: its first open send, its later sends owed their texts
-    // still (the device answers each send). Each of them but the one that
-    // gave it may still refuse: they stay open for a lone answer.
-    const uint64_t newestCommand = sends_[candidates.back()].sent.command;
-    bool firstOfNewest = true;
-    for (size_t i : candidates) {
-        if (sends_[i].sent.command == newestCommand) {
-            if (!firstOfNewest) continue;
-            firstOfNewest = false;
-        }
-        sends_[i].textOpen = false;
-    }
-}
 
 OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     // An answer naming its device: a text, or a lone answer with its address
@@ -349,16 +327,10 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     if (certain)
         for (size_t i : candidates) heard_.back().placedOn.push_back(sends_[i].id);
     const bool textOpenBefore = sends_[candidates.front()].textOpen;
-    const bool loneOpenBefore = sends_[candidates.front()].loneOpen;
     Answer(candidates.front(), lost, certain, lone);
-    // An identification text an older identification may have given leaves
-    // the send it is placed on owing its refusal still (its text, alike,
-    // tells nothing more).
-    if (identificationText && !certain) sends_[candidates.front()].loneOpen = loneOpenBefore;
     // Nor does it end the text owed by the send it is placed on: it may have
     // been an older send's, come past that send's window.
     if (lone && !windowsKnown) sends_[candidates.front()].textOpen = textOpenBefore;
-    if (identification && !one) EndAlikeIdentifications(candidates);
     return placed;
 }
 

@@ -27,9 +27,8 @@
 //   whose lone answers carry none, whose window holds it.
 // - An answer is placed, on its oldest candidate, when its candidates are all
 //   sends of one command (or all identification sends: their texts are all
-//   alike; the older commands' sends owe nothing after it, the newest
-//   command's later sends still owe their texts); otherwise nothing is
-//   stored from it. The device's sends older
+//   alike; the others still owe theirs); otherwise nothing is stored from
+//   it. The device's sends older
 //   than every send that may have given it (its other texts each some other
 //   send's; placed where the device's lateness held it, a send whose window
 //   holds it) are lost. A lone answer shows that only where the device's
@@ -45,10 +44,10 @@
 // - A lone character no send took alone is held, heard: when a request ends
 //   without its text, the lone characters heard in its waits are its own when
 //   the other sends cannot have given them all, each one, once, within the
-//   windows the devices' lateness gives (for a text, the later end of those
-//   it gave when the text came and gives now; alike: the verdict; differing:
+//   windows the devices' lateness gives then (alike: the verdict; differing:
 //   none). A send that a later answer of its device showed in or lost gives
-//   no answer heard after that, but for a verdict.
+//   no answer heard after that, but for a verdict. A refusal an
+//   identification send still owes holds no other command of its device.
 // tests/engine/OwedSendsPropertyTest.cpp drives this class alone with generated
 // lines and judges every placement and every verdict by what truly happened.
 #include <cstdint>
@@ -189,7 +188,6 @@ private:
         uint64_t lastSend = 0;   // the last send out when it was read
         uint64_t takenBy = 0;    // the send a request's verdict took it for (0: none)
         std::vector<uint64_t> placedOn;   // a text placed on a command: the sends of it that may have given it
-        Lateness then;           // what its device had shown when it was heard (before it was placed)
     };
     struct Known {
         int device = 0;
@@ -209,9 +207,6 @@ private:
     // When a lone answer of the send may come at the latest, and a text.
     int64_t WindowEnd(const Record& r) const;
     int64_t TextWindowEnd(const Record& r) const;
-    // ...of a text heard then: by what the device had shown then or shows
-    // now, the later.
-    int64_t TextWindowEnd(const Record& r, const Item& item) const;
     // What is read at `heardAt` may have come as early as this.
     int64_t EarliestOf(int64_t heardAt) const;
     void Expire(int64_t now);
@@ -219,15 +214,11 @@ private:
     // A text of the device came outside every window of its kind (`kind`):
     // the device is in doubt (see the model above).
     void Doubt(const Heard& heard, int64_t earliest, const std::function<bool(const Record&)>& kind);
-    // An identification text placed over these sends of several
-    // identification commands (by the time they went out).
-    void EndAlikeIdentifications(const std::vector<size_t>& candidates);
     Placed PlaceLone(const Heard& heard, int64_t heardAt);
     // Whether the send can have given the answer heard, in the broadest reading
     // of the model: a text up to the cap, a lone answer within its window,
     // whatever it gave otherwise (one answer each is the matching's).
-    // `windowed`: a text only within the window its device's lateness gives
-    // (as it was when the text came, or now: the later end).
+    // `windowed`: a text only within the window its device's lateness gives now.
     bool CanHaveGiven(const Record& r, const Item& item, bool windowed = false) const;
     // The answer is placed on the record at `index` (`certain`: its window
     // held it, its device's lateness known): the device's sends before `lost`
