@@ -70,17 +70,9 @@ int64_t OwedSends::WindowStart(int device, int64_t sentAt) const {
 
 int64_t OwedSends::WindowStart(const Record& r) const { return WindowStart(r.sent.device, r.at); }
 
-namespace {
-
-int64_t EndBy(const OwedSends::Lateness& l, int64_t sentAt, int32_t timeoutMs, int64_t keepMs) {
-    return sentAt + std::min<int64_t>(OwedSends::CapMs,
-                                      std::max<int64_t>({keepMs, timeoutMs, l.most + 2 * OwedSends::WobbleMs}));
-}
-
-}  // namespace
-
 int64_t OwedSends::WindowEnd(int device, int64_t sentAt, int32_t timeoutMs, int64_t keepMs) const {
-    return EndBy(LatenessOf(device), sentAt, timeoutMs, keepMs);
+    const Lateness l = LatenessOf(device);
+    return sentAt + std::min<int64_t>(CapMs, std::max<int64_t>({keepMs, timeoutMs, l.most + 2 * WobbleMs}));
 }
 
 int64_t OwedSends::WindowEnd(const Record& r) const {
