@@ -57,7 +57,9 @@
 //     characters heard in the command's waits, one is left over once every
 //     owed send that can have given one covers one, once (one past its
 //     sender's window, or a stray, no send covers: no program can tell it
-//     from the command's own);
+//     from the command's own), or when such a character no window places
+//     came since the oldest send that could have given the one stored: counted
+//     against that send, it may have left the stored one over;
 //   - a no-answer is stored only when no text of the device to the command
 //     came before its last time-out, or the one that came could as well be
 //     another send's still owed (a text while an older send of the device of
@@ -828,13 +830,31 @@ struct Heard {
     bool text = false;
 };
 
+// Whether a lone character that no send's window places came between `from`
+// and `to` (not one of `except`): a stray, or a send's lone answer past its
+// window or an identification's.
+bool UnplacedLoneBetween(int64_t from, int64_t to, const std::vector<Heard>& except) {
+    const auto excepted = [&](size_t origin) {
+        return std::any_of(except.begin(), except.end(), [&](const Heard& h) { return h.origin == origin; });
+    };
+    for (size_t k = 0; k < model->strays.size(); ++k)
+        if (model->strays[k].at >= from && model->strays[k].at <= to && !excepted(kStrayOrigin + k)) return true;
+    for (size_t i = 0; i < model->sends.size(); ++i) {
+        const Send& q = model->sends[i];
+        if (q.Lone() && q.arrivedAt >= from && q.arrivedAt <= to && !excepted(i) &&
+            (q.arrivedAt > WindowLow(q) - 60 || q.tpl == kIdentify))
+            return true;
+    }
+    return false;
+}
+
 // Whether send o can have given the lone character h, owed it then (or, for
 // a text, whether the text uses up o's cover). generous: what the program
 // may excuse (the latest window end; a text uses up a cover only surely
 // within the window; a command's own refusals before its text left its later
 // sends owed); otherwise only what every reading of the rules owes.
-// Set while a data request's record is judged: its lone answers were
-// weighed when it ended.
+// Set while a data request's record on a bus is judged: its lone answers
+// were weighed when it ended.
 bool strictAtEnd = false;
 
 bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false) {
@@ -867,8 +887,10 @@ bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false
     // the oldest send of its device that owes one: the texts heard use up
     // covers instead.)
     if (!generous && o.Arrived(h.at) && !o.Lone() && !BrokenBySend(o)) return false;
-    // A data send of the device answered later in order owes nothing more.
-    if (!generous && o.tpl != kIdentify && IsData(o.tpl) &&
+    // A send of the device, but a verdict's, answered later in order owes
+    // nothing more (an identification as well: a later text of its device
+    // came after it).
+    if (!generous && !IsVerdict(o.tpl) &&
         LaterAnswered(oi, h.at, [](const Send& p) { return !p.Lone(); }))
         return false;
     return true;
@@ -1084,7 +1106,9 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     }
     Send& head = model->sends[static_cast<size_t>(first)];
     if (head.recorded) Fail(what + ": a second record of one command");
-    strictAtEnd = IsData(head.tpl);
+    // (On RS-232, where every answer names the one device, a lone answer is
+    // placed when it is read, by the figures held then.)
+    strictAtEnd = IsData(head.tpl) && model->link != 1;
     const std::unique_ptr<void, void (*)(void*)> restore(&strictAtEnd, [](void*) { strictAtEnd = false; });
     head.recorded = true;
     head.recordedAt = now;
@@ -1228,6 +1252,15 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
             Take(taken->origin, first, now);
             return;
         }
+        // A lone character no window places, heard since the oldest send
+        // that could have given one of those in its waits, may have been
+        // counted against that send, leaving this one over: no program can
+        // tell.
+        int64_t from = now;
+        for (const Heard& h : during)
+            for (size_t i = 0; i < model->sends.size(); ++i)
+                if (model->sends[i].first != first && CanCover(i, h, true)) from = std::min(from, model->sends[i].at);
+        if (UnplacedLoneBetween(from, now, during)) return;
         if (debug) {
             std::fprintf(stderr, "before %zu during %zu covered all %zu before %zu\n", before.size(), during.size(), Covered(all, first, false), Covered(before, first, false));
             for (const Heard& h : all) {
