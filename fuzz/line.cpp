@@ -867,10 +867,13 @@ bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false
         // A text names its device and may be any open send's of its kind
         // whose window has begun, up to its end (of a device that has shown
         // nothing of its lateness, up to the cap).
+        // (Weighing a data request's lone answers at its end, the program
+        // holds the texts to the figures it holds then.)
         const Send& from = model->sends[h.origin];
-        const int64_t end = LatenessBefore(o.device, h.at).shown && DeviceLinks.Owed().LatenessOf(o.device).shown
-                                ? WindowHigh(o, h.at) + 100
-                                : o.at + kCapMs;
+        const bool shown = DeviceLinks.Owed().LatenessOf(o.device).shown;
+        const int64_t end = !generous && strictAtEnd ? (shown ? WindowHigh(o) + 100 : o.at + kCapMs)
+                            : LatenessBefore(o.device, h.at).shown && shown ? WindowHigh(o, h.at) + 100
+                                                                           : o.at + kCapMs;
         return o.device == from.device && (o.tpl == kIdentify) == (from.tpl == kIdentify) && !IsVerdict(o.tpl) &&
                h.at >= WindowStart(o) - kTick && h.at <= end;
     }

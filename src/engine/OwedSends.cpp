@@ -155,12 +155,13 @@ OwedSends::Placed OwedSends::Place(const Heard& heard, int64_t now) {
     item.heard.heardAt = heardAt;
     item.earliest = EarliestOf(heardAt);
     item.lastSend = lastId_;
+    item.leastThen = LatenessOf(heard.device).least;
     heard_.push_back(item);
     if (!heard.tagged && IsLone(heard.answer)) return PlaceLone(heard, heardAt);
     return PlaceText(heard, heardAt);
 }
 
-bool OwedSends::CanHaveGiven(const Record& r, const Item& item, bool windowed) const {
+bool OwedSends::CanHaveGiven(const Record& r, const Item& item) const {
     if (item.takenBy != 0) return r.id == item.takenBy;
     if (!item.placedOn.empty()) return std::find(item.placedOn.begin(), item.placedOn.end(), r.id) != item.placedOn.end();
     const Heard& h = item.heard;
@@ -174,8 +175,11 @@ bool OwedSends::CanHaveGiven(const Record& r, const Item& item, bool windowed) c
     if (lone) return GivesLone(r.sent, h.answer[0]) && WindowEnd(r) >= item.earliest;
     if (h.answer.size() == 1 && h.answer[0] == AnswerCode::Invalid)
         return !r.sent.probe && r.sent.type != TemplateType::Identification;
-    return GivesText(r.sent, h.identification, h.ownModel) && WindowStart(r) <= h.heardAt &&
-           (!windowed || TextWindowEnd(r) >= item.earliest);
+    // A text may be of any send whose window had begun by the figures of
+    // lateness held when it came, or by those held now: a device that has
+    // turned later since took earlier texts sooner.
+    const int64_t least = std::min(LatenessOf(r.sent.device).least, item.leastThen);
+    return GivesText(r.sent, h.identification, h.ownModel) && r.at + std::max<int64_t>(0, least - 2 * WobbleMs) <= h.heardAt;
 }
 
 void OwedSends::Doubt(const Heard& heard, int64_t earliest, const std::function<bool(const Record&)>& kind) {
@@ -370,13 +374,13 @@ OwedSends::Placed OwedSends::PlaceLone(const Heard& heard, int64_t heardAt) {
     return placed;
 }
 
-size_t OwedSends::Match(const std::vector<const Item*>& items, uint64_t exclude, uint64_t excludeSend, bool windowed) const {
+size_t OwedSends::Match(const std::vector<const Item*>& items, uint64_t exclude, uint64_t excludeSend) const {
     // The most of the answers distinct sends (not of `exclude`, nor the send
     // `excludeSend`) can have given, each one.
     std::vector<std::vector<size_t>> can(items.size());
     for (size_t k = 0; k < items.size(); ++k)
         for (size_t i = 0; i < sends_.size(); ++i)
-            if (sends_[i].sent.command != exclude && sends_[i].id != excludeSend && CanHaveGiven(sends_[i], *items[k], windowed))
+            if (sends_[i].sent.command != exclude && sends_[i].id != excludeSend && CanHaveGiven(sends_[i], *items[k]))
                 can[k].push_back(i);
     std::map<size_t, size_t> by;   // send -> the answer it gives
     std::function<bool(size_t, std::vector<bool>&)> place = [&](size_t k, std::vector<bool>& seen) {
@@ -444,17 +448,17 @@ char OwedSends::Verdict(int device, uint64_t command, int64_t from, int64_t now)
     all.insert(all.end(), during.begin(), during.end());
     // One is the request's own when the other sends cannot have given them
     // all: any one a cover of the others leaves to no one (where they can
-    // give them all, every one is needed to cover as many). Weighed within
-    // the windows the device's lateness gives now: a text no send's window
-    // holds any more uses up none. When those left are alike, that is the
-    // verdict (a refusal and a cancel: nothing tells).
-    const size_t covered = Match(all, command, 0, true);
+    // give them all, every one is needed to cover as many). A lone
+    // character within a send's window as the devices' lateness gives it
+    // now; a text any send's of its kind up to the cap. When those left are
+    // alike, that is the verdict (a refusal and a cancel: nothing tells).
+    const size_t covered = Match(all, command);
     char c = 0;
     Item* taken = nullptr;
     for (size_t k = 0; k < during.size(); ++k) {
         std::vector<const Item*> others = all;
         others.erase(others.begin() + static_cast<std::ptrdiff_t>(before.size() + k));
-        if (Match(others, command, 0, true) < covered) continue;
+        if (Match(others, command) < covered) continue;
         if (c != 0 && during[k]->heard.answer[0] != c) return 0;
         c = during[k]->heard.answer[0];
         if (!taken) taken = mine[k];

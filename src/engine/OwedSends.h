@@ -43,8 +43,9 @@
 //   open that can give an answer the command takes.
 // - A lone character no send took alone is held, heard: when a request ends
 //   without its text, the lone characters heard in its waits are its own when
-//   the other sends cannot have given them all, each one, once, within the
-//   windows the devices' lateness gives then (alike: the verdict; differing:
+//   the other sends cannot have given them all, each one, once (a lone
+//   character within the windows the devices' lateness gives then, a text
+//   any send's of its kind up to the cap; alike: the verdict; differing:
 //   none). A send that a later answer of its device showed in or lost gives
 //   no answer heard after that, but for a verdict. A refusal an
 //   identification send still owes holds no other command of its device.
@@ -186,6 +187,7 @@ private:
         Heard heard;             // what it was (its time: as heard)
         int64_t earliest = 0;    // it may have come as early as this
         uint64_t lastSend = 0;   // the last send out when it was read
+        int64_t leastThen = 0;   // the least lateness its device had shown when it was read
         uint64_t takenBy = 0;    // the send a request's verdict took it for (0: none)
         std::vector<uint64_t> placedOn;   // a text placed on a command: the sends of it that may have given it
     };
@@ -218,8 +220,7 @@ private:
     // Whether the send can have given the answer heard, in the broadest reading
     // of the model: a text up to the cap, a lone answer within its window,
     // whatever it gave otherwise (one answer each is the matching's).
-    // `windowed`: a text only within the window its device's lateness gives now.
-    bool CanHaveGiven(const Record& r, const Item& item, bool windowed = false) const;
+    bool CanHaveGiven(const Record& r, const Item& item) const;
     // The answer is placed on the record at `index` (`certain`: its window
     // held it, its device's lateness known): the device's sends before `lost`
     // are in or lost (an answer without its device's address shows nothing
@@ -228,7 +229,7 @@ private:
     void Answer(size_t index, size_t lost, bool certain, bool byLone = false);
     // The most of the answers distinct sends (not of `exclude`, nor the send
     // `excludeSend`) can have given, each one.
-    size_t Match(const std::vector<const Item*>& items, uint64_t exclude, uint64_t excludeSend = 0, bool windowed = false) const;
+    size_t Match(const std::vector<const Item*>& items, uint64_t exclude, uint64_t excludeSend = 0) const;
     // The oldest send of the device that can have given its text just heard
     // (the last answer heard), every other text of it heard being still some
     // other send's: the device's sends before it are in or lost. `begun`: of

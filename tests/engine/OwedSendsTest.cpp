@@ -168,6 +168,23 @@ TEST(OwedSendsCases, ARefusalOnlyTheRequestCanHaveGivenIsItsOwn) {
     }
 }
 
+// A device that answered on time turns 3.1 s late: its earlier text came
+// inside the window of the reading that gave it by what the device had shown
+// then, and still uses that reading up when a refusal heard since is weighed.
+// Its two readings gave its two texts; the refusal in device 2's wait is
+// device 2's own.
+TEST(OwedSendsCases, ATextUsesUpTheSendItsWindowHeldWhenItCame) {
+    Ledger l;
+    const uint64_t onTime = l.Reading(1, {0});
+    ASSERT_TRUE(On(l.Hear(1, "7.00", 20), onTime));
+    l.Reading(1, {1000});
+    const uint64_t request = l.Reading(2, {1500});
+    l.Hear(0, kRefusal, 1520);
+    l.Hear(1, "7.01", 4100);
+    ASSERT_GE(l.owed.LatenessOf(1).least, 3000) << "the device showed itself late";
+    EXPECT_EQ(l.owed.Verdict(2, request, 1500, 4500), AnswerCode::Refused);
+}
+
 // The sends of one command are answered in order: a text taken during the
 // third send is placed on the first, the later two stay open and the device
 // is out of step for data until their texts come, in step once they have.
