@@ -856,6 +856,9 @@ bool UnplacedLoneBetween(int64_t from, int64_t to, const std::vector<Heard>& exc
 // Set while a data request's record on a bus is judged: its lone answers
 // were weighed when it ended.
 bool strictAtEnd = false;
+// Set while the covers of a stored lone answer not its record's own are
+// counted.
+bool textsInOrder = false;
 
 bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false) {
     const Send& o = model->sends[oi];
@@ -874,6 +877,10 @@ bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false
         const int64_t end = !generous && strictAtEnd ? (shown ? WindowHigh(o) + 100 : o.at + kCapMs)
                             : LatenessBefore(o.device, h.at).shown && shown ? WindowHigh(o, h.at) + 100
                                                                            : o.at + kCapMs;
+        // Weighing a stored lone answer, a send that a later text of its
+        // device came after gave none after that (the device answers in
+        // order).
+        if (!generous && textsInOrder && LaterAnswered(oi, h.at - 1, [](const Send& p) { return !p.Lone(); })) return false;
         return o.device == from.device && (o.tpl == kIdentify) == (from.tpl == kIdentify) && !IsVerdict(o.tpl) &&
                h.at >= WindowStart(o) - kTick && h.at <= end;
     }
@@ -1239,7 +1246,9 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         HeardAround(first, now, true, before, during);
         std::vector<Heard> all = before;
         all.insert(all.end(), during.begin(), during.end());
+        textsInOrder = true;
         const bool leftOver = Covered(all, first, false) < Covered(before, first, false) + during.size();
+        textsInOrder = false;
         // The one left over: one alike that no other send can have given,
         // if any (the others' covers are kept for those they can).
         const Heard* taken = nullptr;
