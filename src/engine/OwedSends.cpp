@@ -64,15 +64,20 @@ OwedSends::Lateness OwedSends::LatenessOf(int device) const {
     return {};
 }
 
-int64_t OwedSends::WindowStart(int device, int64_t sentAt) const {
-    return sentAt + std::max<int64_t>(0, LatenessOf(device).least - 2 * WobbleMs);
+int64_t OwedSends::StartBy(const Lateness& l, int64_t sentAt) {
+    return sentAt + std::max<int64_t>(0, l.least - 2 * WobbleMs);
 }
+
+int64_t OwedSends::EndBy(const Lateness& l, int64_t sentAt, int32_t timeoutMs, int64_t keepMs) {
+    return sentAt + std::min<int64_t>(CapMs, std::max<int64_t>({keepMs, timeoutMs, l.most + 2 * WobbleMs}));
+}
+
+int64_t OwedSends::WindowStart(int device, int64_t sentAt) const { return StartBy(LatenessOf(device), sentAt); }
 
 int64_t OwedSends::WindowStart(const Record& r) const { return WindowStart(r.sent.device, r.at); }
 
 int64_t OwedSends::WindowEnd(int device, int64_t sentAt, int32_t timeoutMs, int64_t keepMs) const {
-    const Lateness l = LatenessOf(device);
-    return sentAt + std::min<int64_t>(CapMs, std::max<int64_t>({keepMs, timeoutMs, l.most + 2 * WobbleMs}));
+    return EndBy(LatenessOf(device), sentAt, timeoutMs, keepMs);
 }
 
 int64_t OwedSends::WindowEnd(const Record& r) const {
@@ -84,7 +89,22 @@ int64_t OwedSends::TextWindowEnd(const Record& r) const {
     return LatenessOf(r.sent.device).shown ? WindowEnd(r) : r.at + CapMs;
 }
 
-
+// A device that has turned later since an answer came took it sooner, one
+// that has turned sooner took it later: the answer is weighed by the window
+// its send had then, and the one it has now (the earlier start, the later
+// end).
+OwedSends::Lateness OwedSends::WidestFor(const Record& r, const Item& item) const {
+    Lateness l = LatenessOf(r.sent.device);
+    bool shownThen = false;
+    for (const Known& k : item.then) {
+        if (k.device != r.sent.device) continue;
+        shownThen = true;
+        l.least = std::min(l.least, k.lateness.least);
+        l.most = std::max(l.most, k.lateness.most);
+    }
+    if (!shownThen) l.least = 0;
+    return l;
+}
 
 void OwedSends::Looked(int64_t at) {
     if (at == lookedAt_) return;
@@ -155,7 +175,7 @@ OwedSends::Placed OwedSends::Place(const Heard& heard, int64_t now) {
     item.heard.heardAt = heardAt;
     item.earliest = EarliestOf(heardAt);
     item.lastSend = lastId_;
-    item.leastThen = LatenessOf(heard.device).least;
+    item.then = known_;
     heard_.push_back(item);
     if (!heard.tagged && IsLone(heard.answer)) return PlaceLone(heard, heardAt);
     return PlaceText(heard, heardAt);
@@ -170,16 +190,16 @@ bool OwedSends::CanHaveGiven(const Record& r, const Item& item) const {
     // The device answers in order: a send a later send's answer passed gives
     // no answer after it.
     if (r.passedAt != 0 && r.passedAt < item.earliest) return false;
-    if (!h.tagged && lone) return r.sent.loneWithoutAddress && GivesLone(r.sent, h.answer[0]) && WindowEnd(r) >= item.earliest;
+    if (lone) {
+        // Without an address, any device's whose lone answers carry none.
+        const bool device = h.tagged ? r.sent.device == h.device : r.sent.loneWithoutAddress;
+        return device && GivesLone(r.sent, h.answer[0]) &&
+               EndBy(WidestFor(r, item), r.at, r.sent.timeoutMs, r.sent.keepMs) >= item.earliest;
+    }
     if (r.sent.device != h.device) return false;
-    if (lone) return GivesLone(r.sent, h.answer[0]) && WindowEnd(r) >= item.earliest;
     if (h.answer.size() == 1 && h.answer[0] == AnswerCode::Invalid)
         return !r.sent.probe && r.sent.type != TemplateType::Identification;
-    // A text may be of any send whose window had begun by the figures of
-    // lateness held when it came, or by those held now: a device that has
-    // turned later since took earlier texts sooner.
-    const int64_t least = std::min(LatenessOf(r.sent.device).least, item.leastThen);
-    return GivesText(r.sent, h.identification, h.ownModel) && r.at + std::max<int64_t>(0, least - 2 * WobbleMs) <= h.heardAt;
+    return GivesText(r.sent, h.identification, h.ownModel) && StartBy(WidestFor(r, item), r.at) <= h.heardAt;
 }
 
 void OwedSends::Doubt(const Heard& heard, int64_t earliest, const std::function<bool(const Record&)>& kind) {
@@ -448,10 +468,10 @@ char OwedSends::Verdict(int device, uint64_t command, int64_t from, int64_t now)
     all.insert(all.end(), during.begin(), during.end());
     // One is the request's own when the other sends cannot have given them
     // all: any one a cover of the others leaves to no one (where they can
-    // give them all, every one is needed to cover as many). A lone
-    // character within a send's window as the devices' lateness gives it
-    // now; a text any send's of its kind up to the cap. When those left are
-    // alike, that is the verdict (a refusal and a cancel: nothing tells).
+    // give them all, every one is needed to cover as many): each weighed by
+    // the window its send had when it came, or has now (CanHaveGiven). When
+    // those left are alike, that is the verdict (a refusal and a cancel:
+    // nothing tells).
     const size_t covered = Match(all, command);
     char c = 0;
     Item* taken = nullptr;

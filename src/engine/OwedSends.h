@@ -43,10 +43,11 @@
 //   open that can give an answer the command takes.
 // - A lone character no send took alone is held, heard: when a request ends
 //   without its text, the lone characters heard in its waits are its own when
-//   the other sends cannot have given them all, each one, once (a lone
-//   character within the windows the devices' lateness gives then, a text
-//   any send's of its kind up to the cap; alike: the verdict; differing:
-//   none). A send that a later answer of its device showed in or lost gives
+//   the other sends cannot have given them all, each one, once (every
+//   answer heard within the cap weighed by the window its send had when it
+//   came or has now, the wider: a lone character up to the window's end, a
+//   text from the window's start up to the cap; alike: the verdict;
+//   differing: none). A send that a later answer of its device showed in or lost gives
 //   no answer heard after that, but for a verdict. A refusal an
 //   identification send still owes holds no other command of its device.
 // tests/engine/OwedSendsPropertyTest.cpp drives this class alone with generated
@@ -182,18 +183,18 @@ private:
         // for a verdict's.
         int64_t passedAt = 0;
     };
+    struct Known {
+        int device = 0;
+        Lateness lateness;
+    };
     // An answer heard.
     struct Item {
         Heard heard;             // what it was (its time: as heard)
         int64_t earliest = 0;    // it may have come as early as this
         uint64_t lastSend = 0;   // the last send out when it was read
-        int64_t leastThen = 0;   // the least lateness its device had shown when it was read
+        std::vector<Known> then; // what the devices had shown when it was read
         uint64_t takenBy = 0;    // the send a request's verdict took it for (0: none)
         std::vector<uint64_t> placedOn;   // a text placed on a command: the sends of it that may have given it
-    };
-    struct Known {
-        int device = 0;
-        Lateness lateness;
     };
     struct Identification {
         int device = 0;
@@ -209,6 +210,12 @@ private:
     // When a lone answer of the send may come at the latest, and a text.
     int64_t WindowEnd(const Record& r) const;
     int64_t TextWindowEnd(const Record& r) const;
+    // A window by these figures of its device's lateness.
+    static int64_t StartBy(const Lateness& l, int64_t sentAt);
+    static int64_t EndBy(const Lateness& l, int64_t sentAt, int32_t timeoutMs, int64_t keepMs);
+    // The figures that give the send's window as wide as those its device
+    // had shown when `item` was heard, or shows now, give it.
+    Lateness WidestFor(const Record& r, const Item& item) const;
     // What is read at `heardAt` may have come as early as this.
     int64_t EarliestOf(int64_t heardAt) const;
     void Expire(int64_t now);
