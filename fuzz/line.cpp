@@ -617,11 +617,23 @@ int64_t WindowLow(const Send& s, int64_t heard = -1) {
     return heard < 0 ? now : std::min(now, WindowEnd(s, LatenessBefore(s.device, heard)));
 }
 
+// Whether a text of the device came in the read that took what came at
+// `heard`, before it: the figures the program weighed it by were those that
+// text left, which the step's own (kept after it) may no longer show.
+bool TextReadJustBefore(int device, int64_t heard) {
+    const int64_t from = ReadBefore(heard);
+    return std::any_of(model->sends.begin(), model->sends.end(), [&](const Send& q) {
+        return q.device == device && q.Text() && q.arrivedAt > from && q.arrivedAt < heard;
+    });
+}
+
 // ... and at most this (what it may excuse): a read's tick later, by the
-// wider of the two.
+// wider of the two (up to the cap where a text of the device read with it
+// came first).
 int64_t WindowHigh(const Send& s, int64_t heard = -1) {
     const int64_t now = WindowEnd(s);
-    const int64_t end = heard < 0 ? now : std::max(now, WindowEnd(s, LatenessBefore(s.device, heard)));
+    int64_t end = heard < 0 ? now : std::max(now, WindowEnd(s, LatenessBefore(s.device, heard)));
+    if (heard >= 0 && TextReadJustBefore(s.device, heard)) end = std::max(end, s.at + kCapMs);
     return end + kTick + model->tickLateMax;
 }
 

@@ -130,7 +130,16 @@ void OwedSends::Expire(int64_t now) {
     }
     for (; pastCap_ < sends_.size() && sends_[pastCap_].at + CapMs < earliest; ++pastCap_)
         sends_[pastCap_].textOpen = sends_[pastCap_].loneOpen = false;
-    while (!heard_.empty() && heard_.front().heard.heardAt + 2 * CapMs < earliest) heard_.pop_front();
+    while (!heard_.empty() && heard_.front().heard.heardAt + 2 * CapMs < earliest) {
+        // A send kept longer than the answer taken for it gave that one: left
+        // free, it would cover the later answers of a chain of sends each of
+        // which may have given the next one's answer, back to it.
+        const Item& gone = heard_.front();
+        const uint64_t gave = gone.takenBy != 0 ? gone.takenBy : gone.placedAs;
+        for (Record& r : sends_)
+            if (r.id == gave) r.spent = true;
+        heard_.pop_front();
+    }
 }
 
 void OwedSends::Send(const Sent& sent, int64_t at) {
@@ -185,7 +194,7 @@ bool OwedSends::CanHaveGiven(const Record& r, const Item& item) const {
     if (item.takenBy != 0) return r.id == item.takenBy;
     if (!item.placedOn.empty()) return std::find(item.placedOn.begin(), item.placedOn.end(), r.id) != item.placedOn.end();
     const Heard& h = item.heard;
-    if (r.forgotten || r.id > item.lastSend || r.at + CapMs < item.earliest) return false;
+    if (r.spent || r.forgotten || r.id > item.lastSend || r.at + CapMs < item.earliest) return false;
     const bool lone = IsLone(h.answer);
     // The device answers in order: a send a later send's answer passed gives
     // no answer after it.
@@ -343,6 +352,7 @@ OwedSends::Placed OwedSends::PlaceText(const Heard& heard, int64_t heardAt) {
     if (certain)
         for (size_t i : candidates) heard_.back().placedOn.push_back(sends_[i].id);
     const bool textOpenBefore = sends_[candidates.front()].textOpen;
+    heard_.back().placedAs = sends_[candidates.front()].id;
     Answer(candidates.front(), lost, certain, lone);
     // Nor does it end the text owed by the send it is placed on: it may have
     // been an older send's, come past that send's window.

@@ -178,6 +178,7 @@ private:
         bool forgotten = false;  // its link started again: it gave nothing heard
         bool certain = false;    // answered where nothing else could have been
         bool lostToLone = false; // its text taken as lost: a later send's lone answer came
+        bool spent = false;      // the answer taken for it is no longer kept: it gave that one
         // When a later send's answer was placed, showing it in or lost (0:
         // none was): a lone answer heard after that was not its own, but
         // for a verdict's.
@@ -194,6 +195,7 @@ private:
         uint64_t lastSend = 0;   // the last send out when it was read
         std::vector<Known> then; // what the devices had shown when it was read
         uint64_t takenBy = 0;    // the send a request's verdict took it for (0: none)
+        uint64_t placedAs = 0;   // the send it was taken for when placed (0: none)
         std::vector<uint64_t> placedOn;   // a text placed on a command: the sends of it that may have given it
     };
     struct Identification {
