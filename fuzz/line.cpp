@@ -627,6 +627,16 @@ bool TextReadJustBefore(int device, int64_t heard) {
     });
 }
 
+// Whether the ledger held nothing of the device's lateness after a step in
+// (from, to]: what it had shown was forgotten then.
+bool ForgottenBetween(int device, int64_t from, int64_t to) {
+    const auto it = model->latenessKept.find(device);
+    if (it == model->latenessKept.end()) return false;
+    for (const auto& [at, kept] : it->second)
+        if (at > from && at <= to && !kept.shown) return true;
+    return false;
+}
+
 // ... and at most this (what it may excuse): a read's tick later, by the
 // wider of the two (up to the cap where a text of the device read with it
 // came first).
@@ -759,6 +769,7 @@ bool OlderIdentificationMay(int device, int64_t x) {
 }
 
 bool Ambiguous(const Send& s, int first, int depth);
+bool LoneAnotherCommandsMay(size_t oi);
 
 // Whether the text o gave may have been taken as an older send's: it came
 // before the window the device's lateness shown then opened for o, while an
@@ -777,21 +788,34 @@ bool Ambiguous(const Send& s, int first, int depth = 0) {
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& o = model->sends[i];
         if (o.first == first || o.at >= t) continue;
-        if (t > WindowHigh(o) + 100) continue;
+        // A text may be any open send's of its kind up to its window's end, of
+        // a device that has shown nothing of its lateness (or shows nothing
+        // now) up to the cap.
+        const bool shown = DeviceLinks.Owed().LatenessOf(o.device).shown && LatenessBefore(o.device, t).shown;
+        if (t > (shown ? WindowHigh(o, t) + 100 : o.at + kCapMs)) continue;
         if (o.device != s.device || (o.tpl == kIdentify) != (s.tpl == kIdentify) || IsVerdict(o.tpl)) continue;
         // (One answered by a lone character may be held settled by it, its own
         // answer still to come: that character carries no address. One whose
         // text came sooner than the device had shown it answers, while an
         // older send was owed, may have had it taken as that one's: its own
         // is owed still.)
-        if (o.Arrived(t) && !(o.Lone() && model->link != 1) && !TakenAsOlder(o, depth)) continue;
+        // (On RS-232 a lone answer names its device, but another command's
+        // send of it may have given it: the program then placed it on
+        // neither.)
+        if (o.Arrived(t) && !(o.Lone() && (model->link != 1 || LoneAnotherCommandsMay(i))) && !TakenAsOlder(o, depth))
+            continue;
         // A later send of the device answered with what o could not have been
         // given (another kind) shows o's answer lost: the device answers in
         // order. An identification text that may have been an older
-        // identification send's shows nothing.
+        // identification send's shows nothing, nor, on RS-232, a lone answer
+        // of a device whose windows were unknown when it came, or forgotten
+        // since, up to the read of this text (the sends it took as lost are
+        // owed their texts again).
         const bool lost = LaterAnswered(i, t, [&](const Send& p) {
             return p.first != first &&
-                   (p.Lone() || ((p.tpl == kIdentify) != (o.tpl == kIdentify) &&
+                   ((p.Lone() && (model->link != 1 || (LatenessBefore(p.device, p.arrivedAt).shown &&
+                                                       !ForgottenBetween(p.device, p.arrivedAt, t + kTick + model->tickLateMax)))) ||
+                    ((p.tpl == kIdentify) != (o.tpl == kIdentify) &&
                                  !(p.tpl == kIdentify && OlderIdentificationMay(p.device, p.arrivedAt))));
         });
         if (!lost) return true;
@@ -916,6 +940,17 @@ bool CanCover(size_t oi, const Heard& h, bool generous, bool evenSettled = false
         LaterAnswered(oi, h.at, [](const Send& p) { return !p.Lone(); }))
         return false;
     return true;
+}
+
+// Whether the lone answer send oi gave may have been another command's send
+// of its device, by that send's window.
+bool LoneAnotherCommandsMay(size_t oi) {
+    const Send& o = model->sends[oi];
+    const Heard h{o.arrivedAt, o.payload[0], oi};
+    for (size_t i = 0; i < model->sends.size(); ++i)
+        if (model->sends[i].device == o.device && model->sends[i].first != o.first && CanCover(i, h, true, true))
+            return true;
+    return false;
 }
 
 // The most of `heard` that distinct sends (not of command `exclude`) can
@@ -2525,3 +2560,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     line = nullptr;
     return 0;
 }
+
+

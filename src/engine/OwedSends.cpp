@@ -120,9 +120,10 @@ void OwedSends::Expire(int64_t now) {
     // What is read now may have come right after the read before: a send
     // within the cap then may have given it.
     // A send past the cap owes nothing; it is kept while an answer it may have
-    // given is, for what the device's later texts can be. An answer is kept
-    // as long as every send that may have given it (twice the cap: a send is
-    // kept three), so that no answer is matched to a send for want of its own.
+    // given is, for what the device's later texts can be (three times the
+    // cap), so that no answer is matched to a send for want of its own. An
+    // answer is kept for the cap after it was heard: while a send that may
+    // have given it can give one heard now.
     const int64_t earliest = EarliestOf(now);
     while (!sends_.empty() && sends_.front().at + 3 * CapMs < earliest) {
         sends_.pop_front();
@@ -130,7 +131,7 @@ void OwedSends::Expire(int64_t now) {
     }
     for (; pastCap_ < sends_.size() && sends_[pastCap_].at + CapMs < earliest; ++pastCap_)
         sends_[pastCap_].textOpen = sends_[pastCap_].loneOpen = false;
-    while (!heard_.empty() && heard_.front().heard.heardAt + 2 * CapMs < earliest) {
+    while (!heard_.empty() && heard_.front().heard.heardAt + CapMs < earliest) {
         // A send kept longer than the answer taken for it gave that one: left
         // free, it would cover the later answers of a chain of sends each of
         // which may have given the next one's answer, back to it.
@@ -193,6 +194,9 @@ OwedSends::Placed OwedSends::Place(const Heard& heard, int64_t now) {
 bool OwedSends::CanHaveGiven(const Record& r, const Item& item) const {
     if (item.takenBy != 0) return r.id == item.takenBy;
     if (!item.placedOn.empty()) return std::find(item.placedOn.begin(), item.placedOn.end(), r.id) != item.placedOn.end();
+    // The send it was placed on may have given it, whatever its window says
+    // now (a text outside every window is placed on any open send).
+    if (r.id == item.placedAs) return !r.forgotten;
     const Heard& h = item.heard;
     if (r.spent || r.forgotten || r.id > item.lastSend || r.at + CapMs < item.earliest) return false;
     const bool lone = IsLone(h.answer);
