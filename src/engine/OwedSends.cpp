@@ -89,20 +89,14 @@ int64_t OwedSends::TextWindowEnd(const Record& r) const {
     return LatenessOf(r.sent.device).shown ? WindowEnd(r) : r.at + CapMs;
 }
 
-// A device that has turned later since an answer came took it sooner, one
-// that has turned sooner took it later: the answer is weighed by the window
-// its send had then, and the one it has now (the earlier start, the later
-// end).
+// A device that has turned sooner since an answer came took it later: the
+// answer is weighed by the window its send had then, or the one it has now,
+// whichever ends later. (The start is the one it has now: the send a text
+// was placed on may always have given it, CanHaveGiven.)
 OwedSends::Lateness OwedSends::WidestFor(const Record& r, const Item& item) const {
     Lateness l = LatenessOf(r.sent.device);
-    bool shownThen = false;
-    for (const Known& k : item.then) {
-        if (k.device != r.sent.device) continue;
-        shownThen = true;
-        l.least = std::min(l.least, k.lateness.least);
-        l.most = std::max(l.most, k.lateness.most);
-    }
-    if (!shownThen) l.least = 0;
+    for (const Known& k : item.then)
+        if (k.device == r.sent.device) l.most = std::max(l.most, k.lateness.most);
     return l;
 }
 
@@ -482,8 +476,8 @@ char OwedSends::Verdict(int device, uint64_t command, int64_t from, int64_t now)
     all.insert(all.end(), during.begin(), during.end());
     // One is the request's own when the other sends cannot have given them
     // all: any one a cover of the others leaves to no one (where they can
-    // give them all, every one is needed to cover as many): each weighed by
-    // the window its send had when it came, or has now (CanHaveGiven). When
+    // give them all, every one is needed to cover as many): each weighed as
+    // CanHaveGiven says. When
     // those left are alike, that is the verdict (a refusal and a cancel:
     // nothing tells).
     const size_t covered = Match(all, command);

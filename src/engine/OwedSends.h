@@ -44,10 +44,10 @@
 // - A lone character no send took alone is held, heard: when a request ends
 //   without its text, the lone characters heard in its waits are its own when
 //   the other sends cannot have given them all, each one, once (every
-//   answer heard within the cap weighed by the window its send had when it
-//   came or has now, the wider: a lone character up to the window's end, a
-//   text from the window's start up to the cap; alike: the verdict;
-//   differing: none). A send that a later answer of its device showed in or lost gives
+//   answer heard within the cap: a lone character up to the end of the
+//   window its send had when it came or has now, the later; a text by the
+//   send it was placed on, or from the window's start up to the cap; alike:
+//   the verdict; differing: none). A send that a later answer of its device showed in or lost gives
 //   no answer heard after that, but for a verdict. A refusal an
 //   identification send still owes holds no other command of its device.
 // tests/engine/OwedSendsPropertyTest.cpp drives this class alone with generated
@@ -215,8 +215,8 @@ private:
     // A window by these figures of its device's lateness.
     static int64_t StartBy(const Lateness& l, int64_t sentAt);
     static int64_t EndBy(const Lateness& l, int64_t sentAt, int32_t timeoutMs, int64_t keepMs);
-    // The figures that give the send's window as wide as those its device
-    // had shown when `item` was heard, or shows now, give it.
+    // The figures that give the send's window: those its device shows now,
+    // ending as late as those it had shown when `item` was heard.
     Lateness WidestFor(const Record& r, const Item& item) const;
     // What is read at `heardAt` may have come as early as this.
     int64_t EarliestOf(int64_t heardAt) const;

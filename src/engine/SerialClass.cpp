@@ -84,6 +84,7 @@ void SerialClass::Init() {
     low_.clear();
     received_.clear();
     current_.reset();
+    chosen_.reset();
     phase_ = Phase::Idle;
     timedOut_ = false;
     probing_ = false;
@@ -256,6 +257,10 @@ bool SerialClass::SendCommand() {
     SettleAwaited();
     std::deque<QueuedCommand>* queue = !high_.empty() ? &high_ : !low_.empty() ? &low_ : nullptr;
     if (!queue) return false;
+    Comm::Link& line = Comm::ActiveLink();
+    chosen_.reset();
+    if (wakeUpWait_ && line.NeedsWakeUp())
+        chosen_ = Chosen{queue == &high_, *queue, held_, pairText_, heldSince_, password_, passwordIn_, passwordAgain_, pairTries_};
     // The password goes again first when its pair was broken (a hold breaks it too).
     if (!KeepPasswordPair(*queue)) return false;
     if (Held()) return false;
@@ -290,7 +295,6 @@ bool SerialClass::SendCommand() {
             CommandTable[device_][current_->Code].ErrorFlag = -1;
     }
 
-    Comm::Link& line = Comm::ActiveLink();
     if (line.NeedsWakeUp()) {
         // Wake the instrument on the RS-232 line.
         DropStaleInput();
@@ -329,7 +333,33 @@ bool SerialClass::KeepPasswordPair(std::deque<QueuedCommand>& queue) {
     return false;
 }
 
+bool SerialClass::WokenOutOfStep() {
+    if (!chosen_ || probing_ || current_->Type == TemplateType::Identification || current_->Attempts != 0) return false;
+    // What came in the wait is placed before the frame goes (as Transmit
+    // does): a late text may show older sends of the device owed again.
+    DropStaleInput();
+    // (Held: a command answered by a lone character alone waits while one is
+    // owed.)
+    const bool held = !LineProtocol::AsksForData(current_->Type) && DeviceLinks.Owed().OwesLone(Platform::TickMs());
+    if (InStep(current_->Type) && !held) return false;
+    Chosen chosen = std::move(*chosen_);
+    chosen_.reset();
+    (chosen.high ? high_ : low_) = std::move(chosen.queue);
+    held_ = std::move(chosen.held);
+    heldSince_ = chosen.heldSince;
+    pairText_ = std::move(chosen.pairText);
+    password_ = std::move(chosen.password);
+    passwordIn_ = chosen.passwordIn;
+    passwordAgain_ = chosen.passwordAgain;
+    pairTries_ = chosen.pairTries;
+    current_.reset();
+    phase_ = Phase::Idle;
+    Comm::ActiveLink().SetWakeLine(false);
+    return true;
+}
+
 void SerialClass::Transmit() {
+    chosen_.reset();
     std::string frame = protocol_->Frame(*current_, Address1 + Address2, Addressed());
     // A late answer to an earlier command must not be taken for this one's.
     DropStaleInput();
@@ -604,6 +634,7 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
         bool heard = Comm::InputCount() > 0;
         if (heard || now >= wakeDeadline_) {
             if (!heard) Comm::ActiveLink().SetWakeLine(false);
+            if (heard && WokenOutOfStep()) return Progress::Idle;
             Transmit();
         }
         return Progress::Waiting;
@@ -697,3 +728,4 @@ bool SerialClass::TakeOthers(const DecodedAnswer& decoded, int64_t now) {
     }
     return true;
 }
+

@@ -332,6 +332,10 @@ private:
     // again in front of it (once). False when the command ended unanswered
     // instead (its password lost twice).
     bool KeepPasswordPair(std::deque<QueuedCommand>& queue);
+    // After the wake-up wait: what it brought is placed; a command no longer
+    // in step for goes back to its queue as it was, and the next turn
+    // decides again (the probe first). True when it went back.
+    bool WokenOutOfStep();
     void LoadFrom(const DeviceRecord& record);
     void Transmit();
     bool TryComplete();
@@ -412,6 +416,19 @@ private:
     std::string raw_;      // everything that arrived since the last send
     // The password last taken from a queue and the command it goes before.
     QueuedCommand password_;
+    // What choosing the command on the line changed, kept while the RS-232
+    // wake-up wait goes before its frame: what the wait brings may put the
+    // link out of step for it (WokenOutOfStep).
+    struct Chosen {
+        bool high = false;
+        std::deque<QueuedCommand> queue;
+        std::string held, pairText;
+        int64_t heldSince = 0;
+        QueuedCommand password;
+        bool passwordIn = false, passwordAgain = false;
+        int pairTries = 0;
+    };
+    std::optional<Chosen> chosen_;
     std::string pairText_;         // the text of the command it goes before ("" none waiting)
     bool passwordIn_ = false;      // its answer came (whatever it was)
     uint64_t passwordCommand_ = 0; // its number in the ledger

@@ -168,11 +168,11 @@ TEST(OwedSendsCases, ARefusalOnlyTheRequestCanHaveGivenIsItsOwn) {
     }
 }
 
-// A device that answered on time turns 3.1 s late: its earlier text came
-// inside the window of the reading that gave it by what the device had shown
-// then, and still uses that reading up when a refusal heard since is weighed.
-// Its two readings gave its two texts; the refusal in device 2's wait is
-// device 2's own.
+// A device that answered on time turns 3.1 s late: its earlier text, placed
+// on the reading that gave it, still uses that reading up when a refusal
+// heard since is weighed, though by the lateness shown now that reading's
+// window begins after it. Its two readings gave its two texts; the refusal
+// in device 2's wait is device 2's own.
 TEST(OwedSendsCases, ATextUsesUpTheSendItsWindowHeldWhenItCame) {
     Ledger l;
     const uint64_t onTime = l.Reading(1, {0});
