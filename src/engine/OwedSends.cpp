@@ -116,8 +116,11 @@ void OwedSends::Expire(int64_t now) {
     // A send past the cap owes nothing; it is kept while an answer it may have
     // given is, for what the device's later texts can be (three times the
     // cap), so that no answer is matched to a send for want of its own. An
-    // answer is kept for the cap after it was heard: while a send that may
-    // have given it can give one heard now.
+    // answer is kept twice the cap after it was heard: the sends that may
+    // have given it are each the cover of another answer's in a chain of
+    // identification texts (alike) or texts two windows hold, and a send
+    // whose answer is no longer kept stands free at the end of such a chain
+    // to cover a refusal that was a request's own.
     const int64_t earliest = EarliestOf(now);
     while (!sends_.empty() && sends_.front().at + 3 * CapMs < earliest) {
         sends_.pop_front();
@@ -125,7 +128,7 @@ void OwedSends::Expire(int64_t now) {
     }
     for (; pastCap_ < sends_.size() && sends_[pastCap_].at + CapMs < earliest; ++pastCap_)
         sends_[pastCap_].textOpen = sends_[pastCap_].loneOpen = false;
-    while (!heard_.empty() && heard_.front().heard.heardAt + CapMs < earliest) {
+    while (!heard_.empty() && heard_.front().heard.heardAt + 2 * CapMs < earliest) {
         // A send kept longer than the answer taken for it gave that one: left
         // free, it would cover the later answers of a chain of sends each of
         // which may have given the next one's answer, back to it.
@@ -593,3 +596,4 @@ void OwedSends::Clear() {
     identified_.clear();
     lookedAt_ = lookedBefore_ = 0;
 }
+

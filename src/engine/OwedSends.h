@@ -248,7 +248,7 @@ private:
 
     std::deque<Record> sends_;   // by the time they went out, for three times the cap
     size_t pastCap_ = 0;         // how many of them (the oldest) are past the cap
-    std::deque<Item> heard_;     // by the time they were heard, for the cap
+    std::deque<Item> heard_;     // by the time they were heard, for twice the cap
     std::vector<Known> known_;
     // The devices whose last text came outside every window, none since inside.
     std::vector<int> doubted_;
