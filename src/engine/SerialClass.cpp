@@ -334,14 +334,15 @@ bool SerialClass::KeepPasswordPair(std::deque<QueuedCommand>& queue) {
 }
 
 bool SerialClass::WokenOutOfStep() {
-    if (!chosen_ || probing_ || current_->Type == TemplateType::Identification || current_->Attempts != 0) return false;
+    if (!chosen_) {
+        Transmit();
+        return false;
+    }
     // What came in the wait is placed before the frame goes (as Transmit
-    // does): a late text may show older sends of the device owed again.
+    // does): a late text may show older sends of the device owed again. The
+    // choice is undone and made again by SendCommand, the line awake: the
+    // same command goes at once where nothing changed.
     DropStaleInput();
-    // (Held: a command answered by a lone character alone waits while one is
-    // owed.)
-    const bool held = !LineProtocol::AsksForData(current_->Type) && DeviceLinks.Owed().OwesLone(Platform::TickMs());
-    if (InStep(current_->Type) && !held) return false;
     Chosen chosen = std::move(*chosen_);
     chosen_.reset();
     (chosen.high ? high_ : low_) = std::move(chosen.queue);
@@ -353,7 +354,9 @@ bool SerialClass::WokenOutOfStep() {
     passwordAgain_ = chosen.passwordAgain;
     pairTries_ = chosen.pairTries;
     current_.reset();
+    probing_ = false;
     phase_ = Phase::Idle;
+    if (SendCommand()) return false;
     Comm::ActiveLink().SetWakeLine(false);
     return true;
 }
@@ -634,8 +637,8 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
         bool heard = Comm::InputCount() > 0;
         if (heard || now >= wakeDeadline_) {
             if (!heard) Comm::ActiveLink().SetWakeLine(false);
-            if (heard && WokenOutOfStep()) return Progress::Idle;
-            Transmit();
+            if (!heard) Transmit();
+            else if (WokenOutOfStep()) return Progress::Idle;
         }
         return Progress::Waiting;
     }

@@ -332,9 +332,10 @@ private:
     // again in front of it (once). False when the command ended unanswered
     // instead (its password lost twice).
     bool KeepPasswordPair(std::deque<QueuedCommand>& queue);
-    // After the wake-up wait: what it brought is placed; a command no longer
-    // in step for goes back to its queue as it was, and the next turn
-    // decides again (the probe first). True when it went back.
+    // After a wake-up wait that brought input: it is placed, the choice of
+    // the command undone and made again by SendCommand (the probe first where
+    // the link is out of step now; nothing where a hold applies). True when
+    // nothing went.
     bool WokenOutOfStep();
     void LoadFrom(const DeviceRecord& record);
     void Transmit();
